@@ -1,0 +1,43 @@
+# Shared build settings for every target of the project.
+
+include(GNUInstallDirs)
+
+# Compile settings common to all of the project's own targets.
+function(vorn_target_defaults target)
+    target_compile_features(${target} PUBLIC cxx_std_17)
+    set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(VORNAPPLESEED_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# vorn_add_library(<name> INCLUDE_DIR <dir> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...]
+#                  [HIDDEN_VISIBILITY])
+#
+# Adds a shared library with a namespaced alias (VornAppleseed::<name>, its installed name too), its public headers under
+# INCLUDE_DIR, and install rules into the project's export set.
+function(vorn_add_library name)
+    cmake_parse_arguments(ARG "HIDDEN_VISIBILITY" "INCLUDE_DIR" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    add_library(VornAppleseed::${name} ALIAS ${name})
+    vorn_target_defaults(${name})
+    target_include_directories(${name} PUBLIC
+        $<BUILD_INTERFACE:${ARG_INCLUDE_DIR}>
+        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    set_target_properties(${name} PROPERTIES
+        VERSION ${PROJECT_VERSION}
+        SOVERSION ${PROJECT_VERSION_MAJOR}
+        EXPORT_NAME ${name})
+    if(ARG_HIDDEN_VISIBILITY)
+        set_target_properties(${name} PROPERTIES
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+    install(TARGETS ${name} EXPORT VornAppleseedTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(DIRECTORY ${ARG_INCLUDE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endfunction()

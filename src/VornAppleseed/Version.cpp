@@ -1,0 +1,6 @@
+#include "VornAppleseed/Version.h"
+
+const char* VornAppleseed::version()
+{
+    return "0.1.0";
+}
