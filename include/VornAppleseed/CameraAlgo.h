@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_CAMERA_ALGO_H
+#define VORNAPPLESEED_CAMERA_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_CAMERA_ALGO_H

@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_COLOR_ALGO_H
+#define VORNAPPLESEED_COLOR_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_COLOR_ALGO_H

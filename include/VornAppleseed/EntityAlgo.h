@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_ENTITY_ALGO_H
+#define VORNAPPLESEED_ENTITY_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_ENTITY_ALGO_H

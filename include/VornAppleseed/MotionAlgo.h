@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_MOTION_ALGO_H
+#define VORNAPPLESEED_MOTION_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_MOTION_ALGO_H

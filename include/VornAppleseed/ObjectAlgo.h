@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_OBJECT_ALGO_H
+#define VORNAPPLESEED_OBJECT_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_OBJECT_ALGO_H

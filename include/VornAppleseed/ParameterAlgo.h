@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_PARAMETER_ALGO_H
+#define VORNAPPLESEED_PARAMETER_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_PARAMETER_ALGO_H

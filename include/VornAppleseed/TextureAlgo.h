@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_TEXTURE_ALGO_H
+#define VORNAPPLESEED_TEXTURE_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_TEXTURE_ALGO_H

@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_TRANSFORM_ALGO_H
+#define VORNAPPLESEED_TRANSFORM_ALGO_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_TRANSFORM_ALGO_H

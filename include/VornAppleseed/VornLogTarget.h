@@ -1,0 +1,6 @@
+#ifndef VORNAPPLESEED_VORN_LOG_TARGET_H
+#define VORNAPPLESEED_VORN_LOG_TARGET_H
+
+#include "VornAppleseed/Export.h"
+
+#endif // VORNAPPLESEED_VORN_LOG_TARGET_H

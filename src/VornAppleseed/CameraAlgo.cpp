@@ -1,0 +1,1 @@
+#include "VornAppleseed/CameraAlgo.h"

@@ -1,0 +1,1 @@
+#include "VornAppleseed/TextureAlgo.h"
