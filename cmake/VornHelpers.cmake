@@ -29,6 +29,7 @@ function(vorn_add_library name)
     set_target_properties(${name} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR}
+        INSTALL_RPATH "$ORIGIN"
         EXPORT_NAME ${name})
     if(ARG_HIDDEN_VISIBILITY)
         set_target_properties(${name} PROPERTIES
