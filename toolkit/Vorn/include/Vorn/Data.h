@@ -14,6 +14,7 @@ public:
 
     Data();
     Data(const Data& other);
+    Data& operator=(const Data& other);
 
 protected:
     ~Data() override;

@@ -25,7 +25,8 @@ enum Interpretation
 } // namespace GeometricData
 
 // Typed data with a geometric interpretation. It has the type id and name of its value type's
-// typed data (V3fVectorData, ...); everything else behaves as TypedData<T>.
+// typed data (V3fVectorData, ...); everything else behaves as TypedData<T>: copies and blends
+// (linearInterpolate) keep this object's class and interpretation.
 template <typename T>
 class GeometricTypedData : public TypedData<T>
 {
@@ -42,8 +43,6 @@ public:
 
     // Equal values and equal interpretations.
     bool isEqualTo(const Object* other) const override;
-    // As TypedData<T>::linearInterpolate; the result has this object's interpretation.
-    ObjectPtr linearInterpolate(const Object* other, double x) const override;
 
 protected:
     ~GeometricTypedData() override;

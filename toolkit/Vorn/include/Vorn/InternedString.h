@@ -18,6 +18,7 @@ class InternedString
 public:
     // The empty string.
     InternedString();
+    // A null pointer gives the empty string.
     InternedString(const char* value);
     InternedString(const std::string& value);
 
@@ -41,6 +42,8 @@ private:
     friend struct std::hash<InternedString>;
     const std::string* m_value;
 };
+
+bool operator<(const InternedString& a, const InternedString& b);
 
 // Writes the text.
 std::ostream& operator<<(std::ostream& stream, const InternedString& value);
