@@ -48,6 +48,22 @@ VORN_TYPED_DATA_TYPES(VORN_TYPED_DATA_TRAITS)
 
 // Values blended by a + (b - a) * x in their own scalar type. Integer vectors are left out on
 // purpose: they hold indices and counts, which a blend would corrupt.
+// The value of a default-constructed TypedData. Imath's vectors and colours leave their
+// components uninitialised, so they start at zero here; matrices start as the identity.
+template <typename T>
+T initialValue()
+{
+    if constexpr (std::is_same_v<T, Imath::V2i> || std::is_same_v<T, Imath::V2f> ||
+                  std::is_same_v<T, Imath::V3f> || std::is_same_v<T, Imath::Color3f>)
+    {
+        return T(0);
+    }
+    else
+    {
+        return T();
+    }
+}
+
 template <typename T>
 struct IsBlendable : std::false_type
 {
@@ -139,7 +155,6 @@ bool blendValues(const std::vector<E>& a, const std::vector<E>& b, double x, std
 template <typename T>
 struct TypedData<T>::Storage : public RefCounted
 {
-    Storage() : value() {}
     explicit Storage(const T& value) : value(value) {}
     explicit Storage(T&& value) : value(std::move(value)) {}
 
@@ -147,7 +162,7 @@ struct TypedData<T>::Storage : public RefCounted
 };
 
 template <typename T>
-TypedData<T>::TypedData() : m_storage(new Storage())
+TypedData<T>::TypedData() : m_storage(new Storage(initialValue<T>()))
 {
 }
 

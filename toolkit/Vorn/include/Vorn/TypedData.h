@@ -39,7 +39,7 @@ class TypedData : public Data
 public:
     typedef T ValueType;
 
-    // A value-initialised value (0, false, empty).
+    // 0, false, empty, zero vectors and colours, identity matrices.
     TypedData();
     explicit TypedData(const T& value);
     // Shares the storage of `other`.
