@@ -99,6 +99,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VariableDataCase>& info)
     { return std::string(info.param.name); });
 
+TEST(PrimitiveTest, ExpandedVariableDataAppliesIndices)
+{
+    const MeshPrimitivePtr mesh =
+        MeshPrimitive::createPlane(Imath::Box2f(Imath::V2f(0.0f), Imath::V2f(1.0f)));
+    mesh->variables["uv"] =
+        PrimitiveVariable(PrimitiveVariable::FaceVarying,
+                          new Vorn::V2fVectorData({{0, 0}, {1, 1}}, Vorn::GeometricData::UV),
+                          new Vorn::IntVectorData({1, 0, 0, 1}));
+
+    const Vorn::V2fVectorDataPtr uv =
+        mesh->expandedVariableData<Vorn::V2fVectorData>("uv", PrimitiveVariable::FaceVarying);
+    ASSERT_NE(uv, nullptr);
+    EXPECT_EQ(uv->readable(), (std::vector<Imath::V2f>{{1, 1}, {0, 0}, {0, 0}, {1, 1}}));
+    EXPECT_EQ(uv->getInterpretation(), Vorn::GeometricData::UV);
+
+    const Vorn::V3fVectorDataPtr p = mesh->expandedVariableData<Vorn::V3fVectorData>("P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p.get(), mesh->variables.at("P").data.get());
+    EXPECT_TRUE(p->isEqualTo(mesh->variables.at("P").data.get()));
+
+    EXPECT_EQ(mesh->expandedVariableData<Vorn::V2fVectorData>("uv", PrimitiveVariable::Vertex),
+              nullptr);
+    EXPECT_EQ(mesh->expandedVariableData<Vorn::V3fVectorData>("uv"), nullptr);
+
+    mesh->variables["uv"].indices->writable()[2] = 2;
+    try
+    {
+        mesh->expandedVariableData<Vorn::V2fVectorData>("uv");
+        FAIL() << "no exception";
+    }
+    catch (const Vorn::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Primitive::expandedVariableData(): index 2 at position 2 of "
+                               "primitive variable 'uv' is outside its 2 values");
+    }
+}
+
 TEST(PrimitiveTest, CopyDeepCopiesVariablesSharingStorage)
 {
     const MeshPrimitivePtr mesh =

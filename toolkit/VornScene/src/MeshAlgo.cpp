@@ -14,9 +14,6 @@ namespace VornScene
 namespace
 {
 
-// Elements handled between two polls of the canceller.
-constexpr size_t g_chunkSize = 1 << 14;
-
 // Where each value of a triangulated variable comes from: for each triangle its original face,
 // and for each triangle corner its position in the original vertex-id list.
 struct TriangleSources
@@ -24,28 +21,6 @@ struct TriangleSources
     std::vector<int> faces;
     std::vector<int> corners;
 };
-
-// out[i] = source[map[i]]; `map` must be within `source`.
-template <typename E>
-boost::intrusive_ptr<Vorn::TypedData<std::vector<E>>>
-gather(const Vorn::TypedData<std::vector<E>>* source, const std::vector<int>& map,
-       const Vorn::Canceller* canceller)
-{
-    boost::intrusive_ptr<Vorn::TypedData<std::vector<E>>> result = Detail::emptyLike(source);
-    const std::vector<E>& in = source->readable();
-    std::vector<E>& out = result->writable();
-    out.reserve(map.size());
-    for (size_t begin = 0; begin < map.size(); begin += g_chunkSize)
-    {
-        Vorn::Canceller::check(canceller);
-        const size_t end = std::min(map.size(), begin + g_chunkSize);
-        for (size_t i = begin; i < end; ++i)
-        {
-            out.push_back(in[size_t(map[i])]);
-        }
-    }
-    return result;
-}
 
 // Refuses, before any work, a variable that triangulate could not rearrange.
 void validateVariable(const MeshPrimitive* mesh, const std::string& name,
@@ -108,7 +83,7 @@ MeshPrimitivePtr MeshAlgo::triangulate(const MeshPrimitive* mesh, const Vorn::Ca
     int offset = 0;
     for (size_t face = 0; face < sizes.size(); ++face)
     {
-        if (face % g_chunkSize == 0)
+        if (face % Detail::g_chunkSize == 0)
         {
             Vorn::Canceller::check(canceller);
         }
@@ -137,12 +112,12 @@ MeshPrimitivePtr MeshAlgo::triangulate(const MeshPrimitive* mesh, const Vorn::Ca
                                                                        : nullptr;
         if (map && variable.indices)
         {
-            carried.indices = gather(variable.indices.get(), *map, canceller);
+            carried.indices = Detail::gather(variable.indices.get(), *map, canceller);
         }
         else if (map)
         {
             Detail::dispatchVectorData(variable.data.get(), [&](const auto* typed)
-                                       { carried.data = gather(typed, *map, canceller); });
+                                       { carried.data = Detail::gather(typed, *map, canceller); });
         }
         result->variables.emplace(name, std::move(carried));
     }

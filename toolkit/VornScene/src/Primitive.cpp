@@ -67,6 +67,42 @@ bool Primitive::blendVariables(const Primitive* other, double x, Primitive* resu
     return true;
 }
 
+Vorn::DataPtr Primitive::expandedData(const std::string& name,
+                                      PrimitiveVariable::Interpolation requiredInterpolation) const
+{
+    const auto it = variables.find(name);
+    if (it == variables.end() || (requiredInterpolation != PrimitiveVariable::Invalid &&
+                                  it->second.interpolation != requiredInterpolation))
+    {
+        return nullptr;
+    }
+    const PrimitiveVariable& variable = it->second;
+    size_t size = 0;
+    if (!Detail::vectorDataSize(variable.data.get(), size))
+    {
+        return nullptr;
+    }
+    if (!variable.indices)
+    {
+        return variable.data->copy();
+    }
+    const std::vector<int>& indices = variable.indices->readable();
+    for (size_t i = 0; i < indices.size(); ++i)
+    {
+        if (indices[i] < 0 || size_t(indices[i]) >= size)
+        {
+            throw Vorn::Exception(boost::format("Primitive::expandedVariableData(): index %1% at "
+                                                "position %2% of primitive variable '%3%' is "
+                                                "outside its %4% values") %
+                                  indices[i] % i % name % size);
+        }
+    }
+    Vorn::DataPtr result;
+    Detail::dispatchVectorData(variable.data.get(), [&](const auto* typed)
+                               { result = Detail::gather(typed, indices, nullptr); });
+    return result;
+}
+
 const Vorn::Data*
 Primitive::nonIndexedData(const std::string& name,
                           PrimitiveVariable::Interpolation requiredInterpolation) const

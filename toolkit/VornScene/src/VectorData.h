@@ -1,7 +1,11 @@
 #ifndef VORNSCENE_VECTORDATA_H
 #define VORNSCENE_VECTORDATA_H
 
+#include "Vorn/Canceller.h"
 #include "Vorn/TypedData.h"
+
+#include <algorithm>
+#include <cstddef>
 
 #include <type_traits>
 
@@ -62,6 +66,32 @@ emptyLike(const Vorn::TypedData<std::vector<E>>* source)
         }
     }
     return new Vorn::TypedData<std::vector<E>>();
+}
+
+// Elements handled between two polls of a canceller.
+constexpr size_t g_chunkSize = 1 << 14;
+
+// out[i] = source[map[i]], a new object of the class of `source`; `map` must be within `source`.
+// Polls `canceller` (which may be null) every g_chunkSize elements.
+template <typename E>
+boost::intrusive_ptr<Vorn::TypedData<std::vector<E>>>
+gather(const Vorn::TypedData<std::vector<E>>* source, const std::vector<int>& map,
+       const Vorn::Canceller* canceller)
+{
+    boost::intrusive_ptr<Vorn::TypedData<std::vector<E>>> result = emptyLike(source);
+    const std::vector<E>& in = source->readable();
+    std::vector<E>& out = result->writable();
+    out.reserve(map.size());
+    for (size_t begin = 0; begin < map.size(); begin += g_chunkSize)
+    {
+        Vorn::Canceller::check(canceller);
+        const size_t end = std::min(map.size(), begin + g_chunkSize);
+        for (size_t i = begin; i < end; ++i)
+        {
+            out.push_back(in[size_t(map[i])]);
+        }
+    }
+    return result;
 }
 
 // The number of elements of vector data; false for null or non-vector data.

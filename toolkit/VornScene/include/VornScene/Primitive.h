@@ -43,6 +43,15 @@ public:
         const std::string& name,
         PrimitiveVariable::Interpolation requiredInterpolation = PrimitiveVariable::Invalid) const;
 
+    // The values of variable `name` one per element, as a new T: data[indices[i]] for an indexed
+    // variable, a copy of the data (sharing its storage) for one without indices. Null when the
+    // variable is absent, of another interpolation than a required one, not vector data, or not a
+    // T. Throws Vorn::Exception naming the variable when an index is outside the data.
+    template <typename T>
+    boost::intrusive_ptr<T> expandedVariableData(
+        const std::string& name,
+        PrimitiveVariable::Interpolation requiredInterpolation = PrimitiveVariable::Invalid) const;
+
     // True for a primitive of the same type with equal variables.
     bool isEqualTo(const Vorn::Object* other) const override;
 
@@ -57,6 +66,9 @@ protected:
     bool blendVariables(const Primitive* other, double x, Primitive* result) const;
 
 private:
+    // The variable's expanded data, as expandedVariableData, whatever its type.
+    Vorn::DataPtr expandedData(const std::string& name,
+                               PrimitiveVariable::Interpolation requiredInterpolation) const;
     // The variable's data after the interpolation and index tests of variableData.
     const Vorn::Data* nonIndexedData(const std::string& name,
                                      PrimitiveVariable::Interpolation requiredInterpolation) const;
@@ -76,6 +88,14 @@ const T* Primitive::variableData(const std::string& name,
                                  PrimitiveVariable::Interpolation requiredInterpolation) const
 {
     return Vorn::runTimeCast<T>(nonIndexedData(name, requiredInterpolation));
+}
+
+template <typename T>
+boost::intrusive_ptr<T>
+Primitive::expandedVariableData(const std::string& name,
+                                PrimitiveVariable::Interpolation requiredInterpolation) const
+{
+    return Vorn::runTimeCast<T>(expandedData(name, requiredInterpolation));
 }
 
 } // namespace VornScene
