@@ -1,0 +1,83 @@
+#ifndef VORNSCENE_SHADERNETWORKALGO_H
+#define VORNSCENE_SHADERNETWORKALGO_H
+
+#include "VornScene/ShaderNetwork.h"
+
+#include "Vorn/InternedString.h"
+
+#include <unordered_set>
+
+// Operations over whole shader networks.
+//
+// Principles: the networks passed in are modified only where a function says so; nothing is
+// cached between calls; functions are safe to call concurrently on different networks.
+
+namespace VornScene::ShaderNetworkAlgo
+{
+
+// Rewrites, in place, every connection whose source or destination parameter names a single
+// component of a colour or vector parameter ("c.r", "c.g", "c.b", "v.x", "v.y", "v.z": a
+// non-empty parameter name, a dot and one of those letters), since OSL cannot connect components.
+// Connections between whole parameters are left alone, as are all connections of shaders without
+// component connections.
+//
+// Adapters inserted (all of type "osl:shader", found by the renderer on its shader search path):
+// - for each source parameter S.p read by component: a shader named "VornScene/SplitColor"
+//   (components r, g, b) or "VornScene/SplitVector" (x, y, z) under the handle "S_p_split", with a
+//   connection S.p -> in, and float outputs named after the components; one adapter serves every
+//   component connection out of S.p;
+// - for each destination parameter D.p written by component: a shader named "VornScene/JoinColor"
+//   or "VornScene/JoinVector" under the handle "D_p_join", with float inputs named after the
+//   components, whose values are copied from D's own value of p when it holds Color3fData or
+//   V3fData (0 otherwise), so that unconnected components keep their values; its output "out" is
+//   connected to D.p, in the place of D's first component connection into p.
+// The first letter met decides whether an adapter is a colour or a vector one; a letter of the
+// other kind then names the same component position (x is r). When a handle is already taken,
+// the smallest number from 1 that makes it free is appended ("S_p_split1"). Adapters are added
+// after the existing shaders, in the order their first connection is met (shaders in
+// shaderHandles() order, then their inputs in order). A null network does nothing.
+void convertOSLComponentConnections(ShaderNetwork* network);
+
+namespace Detail
+{
+
+// Walks the network depth-first from `handle`, calling `visitor(handle)` (an
+// Vorn::InternedString) after all shaders that feed it: inserts `handle` into `visited` and stops
+// when it was there already (so loops and shared inputs are walked once); otherwise walks the
+// source shader of each of inputConnections(handle), in order, then visits `handle`. Handles that
+// name no shader are visited like the others; the visitor decides what to do with them.
+// Recursive: the depth of the stack is the length of the longest chain of connections.
+template <typename Visitor>
+void depthFirstTraverseWalk(const ShaderNetwork* network, const Vorn::InternedString& handle,
+                            Visitor&& visitor, std::unordered_set<Vorn::InternedString>& visited)
+{
+    if (!visited.insert(handle).second)
+    {
+        return;
+    }
+    for (const ShaderNetwork::Connection& connection : network->inputConnections(handle))
+    {
+        depthFirstTraverseWalk(network, connection.source.shader, visitor, visited);
+    }
+    visitor(handle);
+}
+
+} // namespace Detail
+
+// Walks the network from the shader of its output (see Detail::depthFirstTraverseWalk); does
+// nothing for a network without an output.
+template <typename Visitor>
+void depthFirstTraverse(const ShaderNetwork* network, Visitor&& visitor)
+{
+    const ShaderNetwork::Parameter& output = network->getOutput();
+    if (!output)
+    {
+        return;
+    }
+    std::unordered_set<Vorn::InternedString> visited;
+    Detail::depthFirstTraverseWalk(network, output.shader, visitor, visited);
+}
+
+} // namespace VornScene::ShaderNetworkAlgo
+
+#endif // VORNSCENE_SHADERNETWORKALGO_H
