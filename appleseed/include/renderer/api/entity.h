@@ -1,0 +1,4 @@
+#pragma once
+
+#include "renderer/modeling/entity/entity.h"
+#include "renderer/modeling/entity/entityvector.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "foundation/utility/log.h"
+#include "renderer/global/globallogger.h"

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "foundation/math/vector.h"
+
+namespace renderer
+{
+
+// Geometry is stored in single precision.
+typedef float GScalar;
+typedef foundation::Vector<GScalar, 2> GVector2;
+typedef foundation::Vector<GScalar, 3> GVector3;
+
+} // namespace renderer

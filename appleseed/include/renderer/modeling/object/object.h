@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/utility/uid.h"
+#include "main/dllsymbol.h"
+#include "renderer/modeling/entity/entity.h"
+
+#include <cstddef>
+
+namespace renderer
+{
+
+// Base of the geometric objects.
+class APPLESEED_DLLSYMBOL Object : public ConnectableEntity
+{
+public:
+    // The class id shared by every object.
+    static foundation::UniqueID get_class_uid();
+
+    Object(const char* name, const ParamArray& params);
+
+    // The model name, such as "mesh_object".
+    virtual const char* get_model() const = 0;
+
+    virtual size_t get_material_slot_count() const = 0;
+
+    // Precondition: index < get_material_slot_count().
+    virtual const char* get_material_slot(const size_t index) const = 0;
+
+protected:
+    ~Object() override;
+};
+
+} // namespace renderer

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "foundation/utility/containers/dictionary.h"
+#include "foundation/utility/string.h"
+#include "main/dllsymbol.h"
+
+#include <string>
+
+namespace renderer
+{
+
+// The parameters of an entity: a dictionary of text values (and child dictionaries).
+class APPLESEED_DLLSYMBOL ParamArray : public foundation::Dictionary
+{
+public:
+    ParamArray() = default;
+    ParamArray(const ParamArray& rhs) = default;
+    ParamArray& operator=(const ParamArray& rhs) = default;
+
+    // Implicit on purpose: a dictionary is usable wherever parameters are expected.
+    ParamArray(const foundation::Dictionary& dictionary);
+
+    // Stores a string value as is, a dictionary as a child, anything else as to_string(value);
+    // replaces an existing value. Chainable.
+    template <typename T>
+    ParamArray& insert(const char* key, const T& value)
+    {
+        foundation::Dictionary::insert(key, value);
+        return *this;
+    }
+
+    // The value under name converted with from_string(), or default_value when name is absent.
+    // Text that does not convert is reported through the global logger (error) and gives
+    // default_value.
+    template <typename T>
+    T get_optional(const char* name, const T& default_value = T()) const
+    {
+        if (!strings().exist(name))
+            return default_value;
+        try
+        {
+            return foundation::from_string<T>(strings().get(name));
+        }
+        catch (const foundation::ExceptionStringConversionError&)
+        {
+            report_invalid_value(name);
+            return default_value;
+        }
+    }
+
+private:
+    void report_invalid_value(const char* name) const;
+};
+
+} // namespace renderer

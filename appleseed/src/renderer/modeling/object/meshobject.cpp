@@ -1,0 +1,329 @@
+#include "renderer/modeling/object/meshobject.h"
+
+#include "renderer/utility/paramarray.h"
+
+#include <cassert>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace renderer
+{
+
+namespace
+{
+
+const char* const MeshObjectModel = "mesh_object";
+
+// Poses of one kind of element (vertices, normals or tangents): one value per element of the
+// count at sizing time, for every motion segment, segment after segment.
+class PoseArray
+{
+public:
+    void resize(const size_t element_count, const size_t segment_count)
+    {
+        m_element_count = element_count;
+        m_poses.assign(element_count * segment_count, GVector3(0.0f));
+    }
+
+    GVector3& at(const size_t element_index, const size_t segment_index, const char* what)
+    {
+        const size_t segment_count = m_element_count == 0 ? 0 : m_poses.size() / m_element_count;
+        if (element_index >= m_element_count || segment_index >= segment_count)
+        {
+            throw std::out_of_range(std::string(what) + " pose index out of range: element " +
+                                    std::to_string(element_index) + " of " +
+                                    std::to_string(m_element_count) + ", motion segment " +
+                                    std::to_string(segment_index) + " of " +
+                                    std::to_string(segment_count));
+        }
+        return m_poses[segment_index * m_element_count + element_index];
+    }
+
+    const GVector3& at(const size_t element_index, const size_t segment_index,
+                       const char* what) const
+    {
+        return const_cast<PoseArray*>(this)->at(element_index, segment_index, what);
+    }
+
+private:
+    size_t m_element_count = 0;
+    std::vector<GVector3> m_poses;
+};
+
+} // namespace
+
+const foundation::uint32 Triangle::None;
+
+Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2)
+    : Triangle(v0, v1, v2, None, None, None, None, None, None, None)
+{
+}
+
+Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2, const size_t pa)
+    : Triangle(v0, v1, v2, None, None, None, None, None, None, pa)
+{
+}
+
+Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2, const size_t n0,
+                   const size_t n1, const size_t n2, const size_t pa)
+    : Triangle(v0, v1, v2, n0, n1, n2, None, None, None, pa)
+{
+}
+
+Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2, const size_t n0,
+                   const size_t n1, const size_t n2, const size_t a0, const size_t a1,
+                   const size_t a2, const size_t pa)
+    : m_v0(static_cast<foundation::uint32>(v0)), m_v1(static_cast<foundation::uint32>(v1)),
+      m_v2(static_cast<foundation::uint32>(v2)), m_n0(static_cast<foundation::uint32>(n0)),
+      m_n1(static_cast<foundation::uint32>(n1)), m_n2(static_cast<foundation::uint32>(n2)),
+      m_a0(static_cast<foundation::uint32>(a0)), m_a1(static_cast<foundation::uint32>(a1)),
+      m_a2(static_cast<foundation::uint32>(a2)), m_pa(static_cast<foundation::uint32>(pa))
+{
+}
+
+foundation::UniqueID Object::get_class_uid()
+{
+    static const foundation::UniqueID class_uid = foundation::new_guid();
+    return class_uid;
+}
+
+Object::Object(const char* name, const ParamArray& params)
+    : ConnectableEntity(get_class_uid(), params)
+{
+    set_name(name);
+}
+
+Object::~Object() = default;
+
+struct MeshObject::Impl
+{
+    std::vector<GVector3> m_vertices;
+    std::vector<GVector3> m_vertex_normals;
+    std::vector<GVector3> m_vertex_tangents;
+    std::vector<GVector2> m_tex_coords;
+    std::vector<Triangle> m_triangles;
+    std::vector<std::string> m_material_slots;
+    size_t m_motion_segment_count = 0;
+    PoseArray m_vertex_poses;
+    PoseArray m_vertex_normal_poses;
+    PoseArray m_vertex_tangent_poses;
+};
+
+MeshObject::MeshObject(const char* name, const ParamArray& params)
+    : Object(name, params), impl(new Impl())
+{
+}
+
+MeshObject::~MeshObject() = default;
+
+void MeshObject::release()
+{
+    delete this;
+}
+
+const char* MeshObject::get_model() const
+{
+    return MeshObjectModel;
+}
+
+void MeshObject::reserve_vertices(const size_t count)
+{
+    impl->m_vertices.reserve(count);
+}
+
+size_t MeshObject::push_vertex(const GVector3& vertex)
+{
+    impl->m_vertices.push_back(vertex);
+    return impl->m_vertices.size() - 1;
+}
+
+size_t MeshObject::get_vertex_count() const
+{
+    return impl->m_vertices.size();
+}
+
+const GVector3& MeshObject::get_vertex(const size_t index) const
+{
+    assert(index < impl->m_vertices.size());
+    return impl->m_vertices[index];
+}
+
+void MeshObject::reserve_vertex_normals(const size_t count)
+{
+    impl->m_vertex_normals.reserve(count);
+}
+
+size_t MeshObject::push_vertex_normal(const GVector3& normal)
+{
+    impl->m_vertex_normals.push_back(normal);
+    return impl->m_vertex_normals.size() - 1;
+}
+
+size_t MeshObject::get_vertex_normal_count() const
+{
+    return impl->m_vertex_normals.size();
+}
+
+const GVector3& MeshObject::get_vertex_normal(const size_t index) const
+{
+    assert(index < impl->m_vertex_normals.size());
+    return impl->m_vertex_normals[index];
+}
+
+void MeshObject::reserve_vertex_tangents(const size_t count)
+{
+    impl->m_vertex_tangents.reserve(count);
+}
+
+size_t MeshObject::push_vertex_tangent(const GVector3& tangent)
+{
+    impl->m_vertex_tangents.push_back(tangent);
+    return impl->m_vertex_tangents.size() - 1;
+}
+
+size_t MeshObject::get_vertex_tangent_count() const
+{
+    return impl->m_vertex_tangents.size();
+}
+
+GVector3 MeshObject::get_vertex_tangent(const size_t index) const
+{
+    assert(index < impl->m_vertex_tangents.size());
+    return impl->m_vertex_tangents[index];
+}
+
+void MeshObject::reserve_tex_coords(const size_t count)
+{
+    impl->m_tex_coords.reserve(count);
+}
+
+size_t MeshObject::push_tex_coords(const GVector2& tex_coords)
+{
+    impl->m_tex_coords.push_back(tex_coords);
+    return impl->m_tex_coords.size() - 1;
+}
+
+size_t MeshObject::get_tex_coords_count() const
+{
+    return impl->m_tex_coords.size();
+}
+
+GVector2 MeshObject::get_tex_coords(const size_t index) const
+{
+    assert(index < impl->m_tex_coords.size());
+    return impl->m_tex_coords[index];
+}
+
+void MeshObject::reserve_triangles(const size_t count)
+{
+    impl->m_triangles.reserve(count);
+}
+
+size_t MeshObject::push_triangle(const Triangle& triangle)
+{
+    impl->m_triangles.push_back(triangle);
+    return impl->m_triangles.size() - 1;
+}
+
+size_t MeshObject::get_triangle_count() const
+{
+    return impl->m_triangles.size();
+}
+
+const Triangle& MeshObject::get_triangle(const size_t index) const
+{
+    assert(index < impl->m_triangles.size());
+    return impl->m_triangles[index];
+}
+
+Triangle& MeshObject::get_triangle(const size_t index)
+{
+    assert(index < impl->m_triangles.size());
+    return impl->m_triangles[index];
+}
+
+void MeshObject::set_motion_segment_count(const size_t count)
+{
+    impl->m_motion_segment_count = count;
+    impl->m_vertex_poses.resize(impl->m_vertices.size(), count);
+    impl->m_vertex_normal_poses.resize(impl->m_vertex_normals.size(), count);
+    impl->m_vertex_tangent_poses.resize(impl->m_vertex_tangents.size(), count);
+}
+
+size_t MeshObject::get_motion_segment_count() const
+{
+    return impl->m_motion_segment_count;
+}
+
+void MeshObject::set_vertex_pose(const size_t vertex_index, const size_t motion_segment_index,
+                                 const GVector3& vertex)
+{
+    impl->m_vertex_poses.at(vertex_index, motion_segment_index, "vertex") = vertex;
+}
+
+GVector3 MeshObject::get_vertex_pose(const size_t vertex_index,
+                                     const size_t motion_segment_index) const
+{
+    return impl->m_vertex_poses.at(vertex_index, motion_segment_index, "vertex");
+}
+
+void MeshObject::set_vertex_normal_pose(const size_t normal_index,
+                                        const size_t motion_segment_index, const GVector3& normal)
+{
+    impl->m_vertex_normal_poses.at(normal_index, motion_segment_index, "vertex normal") = normal;
+}
+
+GVector3 MeshObject::get_vertex_normal_pose(const size_t normal_index,
+                                            const size_t motion_segment_index) const
+{
+    return impl->m_vertex_normal_poses.at(normal_index, motion_segment_index, "vertex normal");
+}
+
+void MeshObject::set_vertex_tangent_pose(const size_t tangent_index,
+                                         const size_t motion_segment_index, const GVector3& tangent)
+{
+    impl->m_vertex_tangent_poses.at(tangent_index, motion_segment_index, "vertex tangent") =
+        tangent;
+}
+
+GVector3 MeshObject::get_vertex_tangent_pose(const size_t tangent_index,
+                                             const size_t motion_segment_index) const
+{
+    return impl->m_vertex_tangent_poses.at(tangent_index, motion_segment_index, "vertex tangent");
+}
+
+size_t MeshObject::push_material_slot(const char* name)
+{
+    impl->m_material_slots.emplace_back(name);
+    return impl->m_material_slots.size() - 1;
+}
+
+size_t MeshObject::get_material_slot_count() const
+{
+    return impl->m_material_slots.size();
+}
+
+const char* MeshObject::get_material_slot(const size_t index) const
+{
+    assert(index < impl->m_material_slots.size());
+    return impl->m_material_slots[index].c_str();
+}
+
+void MeshObjectFactory::release()
+{
+    delete this;
+}
+
+const char* MeshObjectFactory::get_model() const
+{
+    return MeshObjectModel;
+}
+
+foundation::auto_release_ptr<Object> MeshObjectFactory::create(const char* name,
+                                                               const ParamArray& params) const
+{
+    return foundation::auto_release_ptr<Object>(new MeshObject(name, params));
+}
+
+} // namespace renderer

@@ -1,0 +1,142 @@
+#include "renderer/api/entity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using foundation::auto_release_ptr;
+using renderer::Entity;
+
+namespace
+{
+
+// A minimal concrete entity that counts its releases.
+class TestEntity : public Entity
+{
+public:
+    TestEntity(const char* name, int& releases) : Entity(class_uid()), m_releases(releases)
+    {
+        set_name(name);
+    }
+
+    static foundation::UniqueID class_uid()
+    {
+        static const foundation::UniqueID uid = foundation::new_guid();
+        return uid;
+    }
+
+    void release() override
+    {
+        ++m_releases;
+        delete this;
+    }
+
+private:
+    int& m_releases;
+};
+
+typedef renderer::TypedEntityVector<TestEntity> TestContainer;
+
+// A container holding "a", "b", "c" in that order, with `parent` as parent.
+class EntityVectorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"a", "b", "c"})
+        {
+            auto_release_ptr<TestEntity> entity(new TestEntity(name, m_releases));
+            m_uids.push_back(entity->get_uid());
+            m_indices.push_back(m_container->insert(entity));
+        }
+    }
+
+    int m_releases = 0;
+    int m_parent_releases = 0;
+    TestEntity* m_parent = new TestEntity("parent", m_parent_releases);
+    TestContainer* m_container = new TestContainer(m_parent);
+    std::vector<foundation::UniqueID> m_uids;
+    std::vector<size_t> m_indices;
+
+    void TearDown() override
+    {
+        delete m_container;
+        m_parent->release();
+    }
+};
+
+} // namespace
+
+TEST_F(EntityVectorTest, InsertReturnsIndicesAndSetsTheParent)
+{
+    EXPECT_EQ(m_indices, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_EQ(m_container->size(), 3u);
+    for (const TestEntity& entity : *m_container)
+        EXPECT_EQ(entity.get_parent(), m_parent) << entity.get_name();
+}
+
+TEST_F(EntityVectorTest, LooksUpByNameIndexAndUid)
+{
+    const char* names[] = {"a", "b", "c"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        TestEntity* by_index = m_container->get_by_index(i);
+        ASSERT_NE(by_index, nullptr);
+        EXPECT_STREQ(by_index->get_name(), names[i]);
+        EXPECT_EQ(m_container->get_by_name(names[i]), by_index) << names[i];
+        EXPECT_EQ(m_container->get_by_uid(m_uids[i]), by_index) << names[i];
+        EXPECT_EQ(m_container->get_index(names[i]), i) << names[i];
+    }
+    EXPECT_EQ(m_container->get_by_name("d"), nullptr);
+    EXPECT_EQ(m_container->get_by_name(""), nullptr);
+    EXPECT_EQ(m_container->get_by_uid(m_parent->get_uid()), nullptr);
+    EXPECT_EQ(m_container->get_index("d"), ~size_t(0));
+}
+
+TEST_F(EntityVectorTest, IteratesInInsertionOrderBothWays)
+{
+    std::string forward;
+    for (const TestEntity& entity : *static_cast<const TestContainer*>(m_container))
+        forward += entity.get_name();
+    EXPECT_EQ(forward, "abc");
+
+    std::string backward;
+    for (auto it = m_container->end(); it != m_container->begin();)
+        backward += (--it)->get_name();
+    EXPECT_EQ(backward, "cba");
+
+    std::string untyped;
+    for (Entity& entity : static_cast<renderer::EntityVector&>(*m_container))
+        untyped += entity.get_name();
+    EXPECT_EQ(untyped, "abc");
+}
+
+TEST_F(EntityVectorTest, DuplicateNamesFindTheFirstEntity)
+{
+    auto_release_ptr<TestEntity> duplicate(new TestEntity("b", m_releases));
+    const TestEntity* const raw = duplicate.get();
+    EXPECT_EQ(m_container->insert(duplicate), 3u);
+    EXPECT_EQ(m_container->get_index("b"), 1u);
+    EXPECT_EQ(m_container->get_by_uid(raw->get_uid()), raw);
+}
+
+TEST_F(EntityVectorTest, ClearAndDestructionReleaseEveryEntity)
+{
+    m_container->clear();
+    EXPECT_EQ(m_releases, 3);
+    EXPECT_TRUE(m_container->empty());
+    EXPECT_EQ(m_container->get_by_name("a"), nullptr);
+
+    m_container->insert(auto_release_ptr<TestEntity>(new TestEntity("d", m_releases)));
+    delete m_container;
+    m_container = nullptr;
+    EXPECT_EQ(m_releases, 4);
+    EXPECT_EQ(m_parent_releases, 0);
+}
+
+TEST_F(EntityVectorTest, NullEntitiesAreIgnored)
+{
+    EXPECT_EQ(m_container->insert(auto_release_ptr<TestEntity>()), ~size_t(0));
+    EXPECT_EQ(m_container->size(), 3u);
+}

@@ -1,0 +1,174 @@
+#include "appleseed/LogCapture.h"
+
+#include "renderer/api/frame.h"
+#include "renderer/api/rendering.h"
+#include "renderer/api/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using foundation::auto_release_ptr;
+using foundation::CanvasProperties;
+
+namespace
+{
+
+auto_release_ptr<renderer::Frame> make_frame(const char* resolution, const char* tile_size)
+{
+    renderer::ParamArray params;
+    if (resolution)
+        params.insert("resolution", resolution);
+    if (tile_size)
+        params.insert("tile_size", tile_size);
+    return renderer::FrameFactory::create("beauty", params);
+}
+
+} // namespace
+
+TEST(Frame, CountsTilesAndPixelsWithEdgeTiles)
+{
+    struct Case
+    {
+        const char* m_name;
+        const char* m_resolution;
+        const char* m_tile_size;
+        size_t m_width, m_height, m_tile_width, m_tile_height;
+        size_t m_tiles_x, m_tiles_y, m_last_width, m_last_height;
+    };
+    const Case cases[] = {
+        {"defaults", nullptr, nullptr, 512, 512, 32, 32, 16, 16, 32, 32},
+        {"edge tiles", "100 50", "32 16", 100, 50, 32, 16, 4, 4, 4, 2},
+        {"exact fit", "64 32", "32 32", 64, 32, 32, 32, 2, 1, 32, 32},
+        {"tile larger than frame", "10 5", "32 32", 10, 5, 32, 32, 1, 1, 10, 5},
+        {"one pixel tiles", "3 1", "1 1", 3, 1, 1, 1, 3, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        const auto_release_ptr<renderer::Frame> frame = make_frame(c.m_resolution, c.m_tile_size);
+        const foundation::Image& image = frame->image();
+        const CanvasProperties& props = image.properties();
+        EXPECT_EQ(props.m_canvas_width, c.m_width) << c.m_name;
+        EXPECT_EQ(props.m_canvas_height, c.m_height) << c.m_name;
+        EXPECT_EQ(props.m_tile_width, c.m_tile_width) << c.m_name;
+        EXPECT_EQ(props.m_tile_height, c.m_tile_height) << c.m_name;
+        EXPECT_EQ(props.m_tile_count_x, c.m_tiles_x) << c.m_name;
+        EXPECT_EQ(props.m_tile_count_y, c.m_tiles_y) << c.m_name;
+        EXPECT_EQ(props.m_tile_count, c.m_tiles_x * c.m_tiles_y) << c.m_name;
+        EXPECT_EQ(props.m_pixel_count, c.m_width * c.m_height) << c.m_name;
+        EXPECT_EQ(props.get_tile_width(c.m_tiles_x - 1), c.m_last_width) << c.m_name;
+        EXPECT_EQ(props.get_tile_height(c.m_tiles_y - 1), c.m_last_height) << c.m_name;
+
+        // The tiles cover every pixel exactly once.
+        size_t pixels = 0;
+        for (size_t y = 0; y < props.m_tile_count_y; ++y)
+        {
+            for (size_t x = 0; x < props.m_tile_count_x; ++x)
+            {
+                const foundation::Tile& tile = image.tile(x, y);
+                EXPECT_EQ(tile.get_width(), props.get_tile_width(x)) << c.m_name;
+                EXPECT_EQ(tile.get_height(), props.get_tile_height(y)) << c.m_name;
+                pixels += tile.get_pixel_count();
+            }
+        }
+        EXPECT_EQ(pixels, props.m_pixel_count) << c.m_name;
+    }
+}
+
+TEST(Frame, TilesOutsideTheImageThrow)
+{
+    const auto_release_ptr<renderer::Frame> frame = make_frame("100 50", "32 16");
+    EXPECT_THROW(frame->image().tile(4, 0), std::out_of_range);
+    EXPECT_THROW(frame->image().tile(0, 4), std::out_of_range);
+
+    const auto_release_ptr<renderer::Frame> empty = make_frame("0 0", nullptr);
+    EXPECT_EQ(empty->image().properties().m_pixel_count, 0u);
+    EXPECT_EQ(empty->image().properties().m_tile_count, 0u);
+    EXPECT_THROW(empty->image().tile(0, 0), std::out_of_range);
+}
+
+TEST(Frame, InvalidSizesFallBackToTheDefaultsWithAnError)
+{
+    struct Case
+    {
+        const char* m_name;
+        const char* m_key;
+        const char* m_text;
+    };
+    const Case cases[] = {
+        {"one number", "resolution", "640"},  {"three numbers", "resolution", "640 480 1"},
+        {"negative", "resolution", "-1 480"}, {"fraction", "resolution", "640.5 480"},
+        {"word", "tile_size", "big"},         {"zero tile", "tile_size", "0 32"},
+    };
+    for (const Case& c : cases)
+    {
+        appleseed_test::GlobalLogCapture log;
+        renderer::ParamArray params;
+        params.insert(c.m_key, c.m_text);
+        const auto_release_ptr<renderer::Frame> frame =
+            renderer::FrameFactory::create("beauty", params);
+        const CanvasProperties& props = frame->image().properties();
+        EXPECT_EQ(props.m_canvas_width, 512u) << c.m_name;
+        EXPECT_EQ(props.m_tile_width, 32u) << c.m_name;
+        const std::string default_text = std::string(c.m_key) == "resolution" ? "512 512" : "32 32";
+        const std::vector<std::string> expected = {
+            "invalid value \"" + std::string(c.m_text) + "\" for parameter \"" + c.m_key +
+            "\", using default value \"" + default_text + "\"."};
+        EXPECT_EQ(log.texts(), expected) << c.m_name;
+    }
+}
+
+TEST(Frame, KeepsItsNameAndParameters)
+{
+    const auto_release_ptr<renderer::Frame> frame = make_frame("4 4", nullptr);
+    EXPECT_STREQ(frame->get_name(), "beauty");
+    EXPECT_STREQ(frame->get_parameters().get("resolution"), "4 4");
+    EXPECT_EQ(frame->image().properties().m_channel_count, 4u);
+    EXPECT_EQ(frame->image().properties().m_pixel_format, foundation::PixelFormatFloat);
+}
+
+namespace
+{
+
+// Overrides one event only; the others are TileCallbackBase's.
+class CountingTileCallback : public renderer::TileCallbackBase
+{
+public:
+    void release() override {}
+
+    void on_tile_end(const renderer::Frame* frame, const size_t tile_x,
+                     const size_t tile_y) override
+    {
+        m_pixels += frame->image().tile(tile_x, tile_y).get_pixel_count();
+    }
+
+    size_t m_pixels = 0;
+};
+
+class SingleCallbackFactory : public renderer::ITileCallbackFactory
+{
+public:
+    void release() override {}
+    renderer::ITileCallback* create() override { return &m_callback; }
+
+    CountingTileCallback m_callback;
+};
+
+} // namespace
+
+TEST(TileCallback, BaseEventsDoNothingAndOverridesAreCalled)
+{
+    const auto_release_ptr<renderer::Frame> frame = make_frame("100 50", "32 16");
+    SingleCallbackFactory factory;
+    renderer::ITileCallback* callback = factory.create();
+
+    callback->on_tiled_frame_begin(frame.get());
+    callback->on_tile_begin(frame.get(), 3, 3);
+    callback->on_tile_end(frame.get(), 3, 3); // the corner tile: 4 x 2 pixels
+    callback->on_tile_end(frame.get(), 0, 0);
+    callback->on_progressive_frame_update(frame.get());
+    callback->on_tiled_frame_end(frame.get());
+    EXPECT_EQ(factory.m_callback.m_pixels, 8u + 32u * 16u);
+}

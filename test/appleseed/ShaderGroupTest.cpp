@@ -1,0 +1,183 @@
+#include "appleseed/LogCapture.h"
+
+#include "renderer/api/shadergroup.h"
+#include "renderer/api/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using foundation::auto_release_ptr;
+using renderer::ShaderGroup;
+
+namespace
+{
+
+// Adds one layer holding a parameter "p" with `text`; returns the layer, the messages logged
+// while it was added, and whether the parameter parsed.
+struct Parsed
+{
+    bool m_accepted;
+    std::string m_value;
+    std::vector<std::string> m_log;
+};
+
+Parsed parse(const std::string& text)
+{
+    appleseed_test::GlobalLogCapture log;
+    auto_release_ptr<ShaderGroup> group = renderer::ShaderGroupFactory::create("group");
+    renderer::ParamArray params;
+    params.insert("p", text);
+    group->add_shader("shader", "as_test", "layer", params);
+
+    const renderer::Shader* shader = group->shaders().get_by_index(0);
+    const renderer::ShaderParam* param = shader->shader_params().get_by_name("p");
+    return Parsed{param != nullptr, param ? param->get_value_as_string() : std::string(),
+                  log.texts()};
+}
+
+} // namespace
+
+TEST(ShaderGroup, AcceptsEveryKeywordWithItsCount)
+{
+    struct Case
+    {
+        const char* m_name;
+        const char* m_text;
+        const char* m_value;
+    };
+    const Case cases[] = {
+        {"float", "float 0.5", "float 0.5"},
+        {"float renormalised", "float 1.000", "float 1"},
+        {"float exponent", "float 1e-07", "float 1e-07"},
+        {"float negative", "float -2.5", "float -2.5"},
+        {"int", "int -2", "int -2"},
+        {"int plus sign", "int +3", "int 3"},
+        {"color of three", "color 1 0.5 0", "color 1 0.5 0"},
+        {"color of one", "color 0.25", "color 0.25 0.25 0.25"},
+        {"normal", "normal 0 0 1", "normal 0 0 1"},
+        {"point", "point 1 2 3", "point 1 2 3"},
+        {"vector", "vector -1 0 0.5", "vector -1 0 0.5"},
+        {"matrix", "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1",
+         "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
+        {"float array", "float[] 0 1 ", "float[] 0 1 "},
+        {"float array of one", "float[] 0.5", "float[] 0.5 "},
+        {"int array", "int[] 1 2 3 ", "int[] 1 2 3 "},
+        {"color array", "color[] 1 0 0 0 1 0 ", "color[] 1 0 0 0 1 0 "},
+        {"normal array", "normal[] 0 0 1", "normal[] 0 0 1 "},
+        {"point array", "point[] 1 2 3 4 5 6", "point[] 1 2 3 4 5 6 "},
+        {"vector array", "vector[] 1 2 3", "vector[] 1 2 3 "},
+        {"matrix array", "matrix[] 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ",
+         "matrix[] 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "},
+        {"extra blanks", "  float \t 0.5  ", "float 0.5"},
+        {"string", "string linear", "string linear"},
+        {"string with spaces", "string a b  c", "string a b  c"},
+        {"string trimmed", "string   padded \t ", "string padded"},
+        {"string empty", "string ", "string "},
+        {"string keyword only", "string", "string "},
+        {"string keeps quotes", "string \"quoted\"", "string \"quoted\""},
+    };
+    for (const Case& c : cases)
+    {
+        const Parsed parsed = parse(c.m_text);
+        EXPECT_TRUE(parsed.m_accepted) << c.m_name;
+        EXPECT_EQ(parsed.m_value, c.m_value) << c.m_name;
+        EXPECT_TRUE(parsed.m_log.empty()) << c.m_name;
+    }
+}
+
+TEST(ShaderGroup, RefusesBadTextsWithAnError)
+{
+    struct Case
+    {
+        const char* m_name;
+        const char* m_text;
+        const char* m_reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "unknown type \"\""},
+        {"unknown keyword", "double 0.5", "unknown type \"double\""},
+        {"keyword case", "Float 0.5", "unknown type \"Float\""},
+        {"keyword glued", "float0.5", "unknown type \"float0.5\""},
+        {"bool", "bool true", "unknown type \"bool\""},
+        {"string array", "string[] a", "unknown type \"string[]\""},
+        {"float without value", "float", "expected 1 value, got 0"},
+        {"float of two", "float 1 2", "expected 1 value, got 2"},
+        {"int of two", "int 1 2", "expected 1 value, got 2"},
+        {"color of two", "color 1 0", "expected 1 or 3 values, got 2"},
+        {"color of four", "color 1 0 0 1", "expected 1 or 3 values, got 4"},
+        {"vector of one", "vector 1", "expected 3 values, got 1"},
+        {"normal of four", "normal 0 0 1 0", "expected 3 values, got 4"},
+        {"point of two", "point 1 2", "expected 3 values, got 2"},
+        {"matrix of fifteen", "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", "expected 16 values, got 15"},
+        {"empty float array", "float[] ", "expected at least 1 value, got 0"},
+        {"empty int array", "int[]", "expected at least 1 value, got 0"},
+        {"empty color array", "color[] ", "expected a positive multiple of 3 values, got 0"},
+        {"partial color array", "color[] 1 0 0 1",
+         "expected a positive multiple of 3 values, got 4"},
+        {"partial matrix array", "matrix[] 1 0",
+         "expected a positive multiple of 16 values, got 2"},
+        {"bad float", "float abc", "invalid value \"abc\""},
+        {"float with suffix", "float 0.5f", "invalid value \"0.5f\""},
+        {"float with comma", "color 1, 0, 0", "invalid value \"1,\""},
+        {"nan", "float nan", "invalid value \"nan\""},
+        {"infinity", "float inf", "invalid value \"inf\""},
+        {"fractional int", "int 1.5", "invalid value \"1.5\""},
+        {"int exponent", "int 1e3", "invalid value \"1e3\""},
+        {"int overflow", "int 3000000000", "invalid value \"3000000000\""},
+        {"bad array element", "int[] 1 x 3", "invalid value \"x\""},
+    };
+    for (const Case& c : cases)
+    {
+        const Parsed parsed = parse(c.m_text);
+        EXPECT_FALSE(parsed.m_accepted) << c.m_name;
+        const std::vector<std::string> expected = {
+            "while defining shader \"as_test\" of layer \"layer\": parameter \"p\": " +
+            std::string(c.m_reason)};
+        EXPECT_EQ(parsed.m_log, expected) << c.m_name;
+    }
+}
+
+TEST(ShaderGroup, KeepsLayersAndConnectionsInInsertionOrder)
+{
+    appleseed_test::GlobalLogCapture log;
+    auto_release_ptr<ShaderGroup> group = renderer::ShaderGroupFactory::create("shader_group");
+    EXPECT_STREQ(renderer::ShaderGroupFactory::get_model(), "shadergroup");
+    EXPECT_STREQ(group->get_name(), "shader_group");
+
+    renderer::ParamArray params;
+    params.insert("good", "float 1").insert("bad", "float x").insert("also", "int 2");
+    group->add_shader("shader", "as_texture", "texture", renderer::ParamArray());
+    group->add_shader("surface", "as_closure2surface", "surface", params);
+    group->add_connection("texture", "out_color", "surface", "in_color");
+    group->add_connection("texture", "out_alpha", "surface", "in_alpha");
+
+    ASSERT_EQ(group->shaders().size(), 2u);
+    const renderer::Shader* surface = group->shaders().get_by_index(1);
+    EXPECT_STREQ(surface->get_type(), "surface");
+    EXPECT_STREQ(surface->get_shader(), "as_closure2surface");
+    EXPECT_STREQ(surface->get_layer(), "surface");
+    EXPECT_EQ(group->shaders().get_by_name("surface"), surface);
+    EXPECT_EQ(surface->get_parent(), group.get());
+
+    // The parameters as given, and the ones that parsed (in key order).
+    EXPECT_EQ(surface->get_parameters(), params);
+    std::vector<std::string> parsed;
+    for (const renderer::ShaderParam& param : surface->shader_params())
+        parsed.push_back(std::string(param.get_name()) + "=" + param.get_value_as_string());
+    EXPECT_EQ(parsed, (std::vector<std::string>{"also=int 2", "good=float 1"}));
+    EXPECT_EQ(log.texts().size(), 1u);
+
+    ASSERT_EQ(group->shader_connections().size(), 2u);
+    const char* expected[][4] = {{"texture", "out_color", "surface", "in_color"},
+                                 {"texture", "out_alpha", "surface", "in_alpha"}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const renderer::ShaderConnection* connection = group->shader_connections().get_by_index(i);
+        EXPECT_STREQ(connection->get_src_layer(), expected[i][0]);
+        EXPECT_STREQ(connection->get_src_param(), expected[i][1]);
+        EXPECT_STREQ(connection->get_dst_layer(), expected[i][2]);
+        EXPECT_STREQ(connection->get_dst_param(), expected[i][3]);
+    }
+}
