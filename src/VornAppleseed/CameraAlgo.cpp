@@ -1,1 +1,72 @@
 #include "VornAppleseed/CameraAlgo.h"
+
+#include "Vorn/Exception.h"
+#include "VornScene/Camera.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/camera.h"
+#include "renderer/api/utility.h"
+
+#include <Imath/ImathBox.h>
+#include <Imath/ImathVec.h>
+
+#include <string>
+
+renderer::Camera* VornAppleseed::CameraAlgo::convert(const VornScene::Camera* camera)
+{
+    renderer::ParamArray params;
+
+    // appleseed's shutter opens and closes over an interval each; the toolkit's does so at once.
+    const Imath::V2f shutter = camera->getShutter();
+    params.insert("shutter_open_begin_time", shutter[0]);
+    params.insert("shutter_open_end_time", shutter[0]);
+    params.insert("shutter_close_begin_time", shutter[1]);
+    params.insert("shutter_close_end_time", shutter[1]);
+
+    const renderer::CameraFactoryRegistrar registrar{foundation::SearchPaths()};
+    const renderer::ICameraFactory* factory = nullptr;
+
+    const std::string& projection = camera->getProjection();
+    Imath::V2f shift = camera->getApertureOffset();
+    // Imath sizes an empty box (max < min on either axis) as zero on both axes.
+    Imath::V2f film = camera->frustum().size();
+
+    if (projection == "perspective")
+    {
+        // The frustum lies on the plane at distance 1; appleseed wants the film at the focal
+        // length, in world units.
+        const float worldScale = camera->getFocalLengthWorldScale();
+        const float focalLength = worldScale * camera->getFocalLength();
+        params.insert("focal_length", focalLength);
+        film *= focalLength;
+        shift *= worldScale;
+
+        if (camera->getFStop() == 0.0f)
+        {
+            factory = registrar.lookup("pinhole_camera");
+        }
+        else
+        {
+            factory = registrar.lookup("thinlens_camera");
+            params.insert("f_stop", camera->getFStop());
+            params.insert("autofocus_enabled", "false");
+            params.insert("focal_distance", camera->getFocusDistance());
+        }
+    }
+    else if (projection == "orthographic")
+    {
+        factory = registrar.lookup("orthographic_camera");
+    }
+    else
+    {
+        throw Vorn::Exception("Unknown camera projection");
+    }
+
+    params.insert("film_dimensions",
+                  foundation::to_string(film.x) + " " + foundation::to_string(film.y));
+    params.insert("shift_x", shift.x);
+    params.insert("shift_y", shift.y);
+
+    foundation::auto_release_ptr<renderer::Camera> result = factory->create("camera", params);
+    return result.release();
+}
