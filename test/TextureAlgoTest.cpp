@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -26,22 +27,28 @@ struct EntryPoint
     const char* alphaMode; // the instance's "alpha_mode", or null for no parameters
 };
 
+void PrintTo(const EntryPoint& entryPoint, std::ostream* os)
+{
+    *os << entryPoint.name;
+}
+
 const EntryPoint kEntryPoints[] = {
-    {"texture", &VornAppleseed::TextureAlgo::createTextureEntity, nullptr},
-    {"alpha map", &VornAppleseed::TextureAlgo::createAlphaMapTextureEntity, "detect"},
+    {"Texture", &VornAppleseed::TextureAlgo::createTextureEntity, nullptr},
+    {"AlphaMap", &VornAppleseed::TextureAlgo::createAlphaMapTextureEntity, "detect"},
 };
 
 // Relative, with a space and a percent sign: the name must reach appleseed untouched.
 const char* const kFileName = "maps/oak 100%.exr";
 
-class TextureAlgoTest : public ::testing::Test
+// Runs every case through both entry points, which must agree on everything but the alpha mode.
+class TextureAlgoTest : public ::testing::TestWithParam<EntryPoint>
 {
 protected:
     TextureAlgoTest() { m_searchPaths.push_back_explicit_path("/project/textures"); }
 
-    std::string create(const EntryPoint& entryPoint, const std::string& textureName)
+    std::string create(const std::string& textureName)
     {
-        return entryPoint.create(m_textures, m_instances, m_searchPaths, textureName, kFileName);
+        return GetParam().create(m_textures, m_instances, m_searchPaths, textureName, kFileName);
     }
 
     // The texture named textureName is a disk texture of kFileName in linear RGB.
@@ -59,8 +66,7 @@ protected:
 
     // The instance named instanceName refers to textureName with the entry point's parameters and
     // no transformation.
-    void expectInstance(const EntryPoint& entryPoint, const std::string& instanceName,
-                        const std::string& textureName) const
+    void expectInstance(const std::string& instanceName, const std::string& textureName) const
     {
         SCOPED_TRACE("instance " + instanceName);
         const renderer::TextureInstance* instance = m_instances.get_by_name(instanceName.c_str());
@@ -68,8 +74,8 @@ protected:
         EXPECT_EQ(instance->get_texture_name(), textureName);
         EXPECT_EQ(instance->get_transform(), foundation::Transformf::identity());
         renderer::ParamArray expected;
-        if (entryPoint.alphaMode)
-            expected.insert("alpha_mode", entryPoint.alphaMode);
+        if (GetParam().alphaMode)
+            expected.insert("alpha_mode", GetParam().alphaMode);
         EXPECT_EQ(instance->get_parameters(), expected);
     }
 
@@ -78,76 +84,54 @@ protected:
     renderer::TextureInstanceContainer m_instances;
 };
 
-TEST_F(TextureAlgoTest, CreatesATextureAndAnInstanceReferringToIt)
+TEST_P(TextureAlgoTest, CreatesATextureAndAnInstanceReferringToIt)
 {
-    for (const EntryPoint& entryPoint : kEntryPoints)
-    {
-        SCOPED_TRACE(entryPoint.name);
-        m_textures.clear();
-        m_instances.clear();
-
-        EXPECT_EQ(create(entryPoint, "wood"), "wood_instance");
-        EXPECT_EQ(m_textures.size(), 1u);
-        EXPECT_EQ(m_instances.size(), 1u);
-        expectTexture("wood");
-        expectInstance(entryPoint, "wood_instance", "wood");
-    }
+    EXPECT_EQ(create("wood"), "wood_instance");
+    EXPECT_EQ(m_textures.size(), 1u);
+    EXPECT_EQ(m_instances.size(), 1u);
+    expectTexture("wood");
+    expectInstance("wood_instance", "wood");
 }
 
-TEST_F(TextureAlgoTest, RepeatedNameGivesANewPairReferringToTheRenamedTexture)
+TEST_P(TextureAlgoTest, RepeatedNameGivesANewPairReferringToTheRenamedTexture)
 {
-    for (const EntryPoint& entryPoint : kEntryPoints)
-    {
-        SCOPED_TRACE(entryPoint.name);
-        m_textures.clear();
-        m_instances.clear();
-
-        EXPECT_EQ(create(entryPoint, "wood"), "wood_instance");
-        EXPECT_EQ(create(entryPoint, "wood"), "wood_2_instance");
-        // The same file, yet two textures: nothing is shared by file name.
-        EXPECT_EQ(m_textures.size(), 2u);
-        expectTexture("wood");
-        expectTexture("wood_2");
-        expectInstance(entryPoint, "wood_instance", "wood");
-        expectInstance(entryPoint, "wood_2_instance", "wood_2");
-    }
+    EXPECT_EQ(create("wood"), "wood_instance");
+    EXPECT_EQ(create("wood"), "wood_2_instance");
+    // The same file, yet two textures: nothing is shared by file name.
+    EXPECT_EQ(m_textures.size(), 2u);
+    expectTexture("wood");
+    expectTexture("wood_2");
+    expectInstance("wood_instance", "wood");
+    expectInstance("wood_2_instance", "wood_2");
 }
 
-TEST_F(TextureAlgoTest, NamesAreMadeUniqueInEachContainerAlone)
+TEST_P(TextureAlgoTest, NamesAreMadeUniqueInEachContainerAlone)
 {
-    for (const EntryPoint& entryPoint : kEntryPoints)
-    {
-        SCOPED_TRACE(entryPoint.name);
-        m_textures.clear();
-        m_instances.clear();
-        // A texture named like the coming instance and an instance named like the coming texture
-        // are in the other containers, so neither is in the way.
-        m_textures.insert(renderer::DiskTexture2dFactory().create(
-            "wood_instance", renderer::ParamArray(), m_searchPaths));
-        m_instances.insert(
-            renderer::TextureInstanceFactory::create("wood", renderer::ParamArray(), "other"));
+    // A texture named like the coming instance and an instance named like the coming texture
+    // are in the other containers, so neither is in the way.
+    m_textures.insert(renderer::DiskTexture2dFactory().create(
+        "wood_instance", renderer::ParamArray(), m_searchPaths));
+    m_instances.insert(
+        renderer::TextureInstanceFactory::create("wood", renderer::ParamArray(), "other"));
 
-        EXPECT_EQ(create(entryPoint, "wood"), "wood_instance");
-        expectTexture("wood");
-        expectInstance(entryPoint, "wood_instance", "wood");
-    }
+    EXPECT_EQ(create("wood"), "wood_instance");
+    expectTexture("wood");
+    expectInstance("wood_instance", "wood");
 }
 
-TEST_F(TextureAlgoTest, TakenInstanceNameIsNumberedWhileTheTextureKeepsItsName)
+TEST_P(TextureAlgoTest, TakenInstanceNameIsNumberedWhileTheTextureKeepsItsName)
 {
-    for (const EntryPoint& entryPoint : kEntryPoints)
-    {
-        SCOPED_TRACE(entryPoint.name);
-        m_textures.clear();
-        m_instances.clear();
-        m_instances.insert(renderer::TextureInstanceFactory::create(
-            "wood_instance", renderer::ParamArray(), "other"));
+    m_instances.insert(
+        renderer::TextureInstanceFactory::create("wood_instance", renderer::ParamArray(), "other"));
 
-        EXPECT_EQ(create(entryPoint, "wood"), "wood_instance_2");
-        expectTexture("wood");
-        expectInstance(entryPoint, "wood_instance_2", "wood");
-        EXPECT_STREQ(m_instances.get_by_name("wood_instance")->get_texture_name(), "other");
-    }
+    EXPECT_EQ(create("wood"), "wood_instance_2");
+    expectTexture("wood");
+    expectInstance("wood_instance_2", "wood");
+    EXPECT_STREQ(m_instances.get_by_name("wood_instance")->get_texture_name(), "other");
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, TextureAlgoTest, ::testing::ValuesIn(kEntryPoints),
+                         [](const ::testing::TestParamInfo<EntryPoint>& info)
+                         { return std::string(info.param.name); });
 
 } // namespace
