@@ -1,6 +1,63 @@
 #ifndef VORNAPPLESEED_ENTITY_ALGO_H
 #define VORNAPPLESEED_ENTITY_ALGO_H
 
-#include "VornAppleseed/Export.h"
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/entity.h"
+
+#include <cstddef>
+#include <string>
+
+namespace VornAppleseed
+{
+
+namespace EntityAlgo
+{
+
+// Principles: entity names must be unique within an appleseed container, and the library's
+// creators cannot know what the caller's containers already hold, so every entity they insert
+// goes through insertEntityWithUniqueName, and the name it returns is the one to refer to the
+// entity by. Only the container passed in is searched: equal names in other containers do not
+// collide. Ownership of the entity passes to the container; if an exception leaves the function,
+// the entity has not been inserted, it is released, and the container is unchanged. No state,
+// no locks: two insertions into one container must not run at once. No messages.
+
+// Names the entity after the first free candidate in the container and inserts it there, returning
+// that name. The candidates are the base name itself, then the base name followed by "_" and a
+// counter from 2 up (wood, wood_2, wood_3, ...), each tested with one lookup, without bound and
+// without skipping. Names that merely look generated are ordinary names: a container holding
+// wood_2 but not wood gives wood. The base name is taken literally, whatever characters it holds
+// ("50%" gives 50%, then 50%_2). Whatever name the entity was created with is overwritten, before
+// insertion. The entity must not be null. Throws only what the container throws (and
+// std::bad_alloc).
+template <typename ContainerType, typename EntityType>
+std::string insertEntityWithUniqueName(ContainerType& container,
+                                       foundation::auto_release_ptr<EntityType> entity,
+                                       const std::string& name)
+{
+    std::string uniqueName(name);
+    if (container.get_by_name(uniqueName.c_str()))
+    {
+        // Candidates are composed rather than formatted, so that no character of the base name
+        // can act as a directive. The prefix is built once; each probe only rewrites the counter.
+        uniqueName.reserve(name.size() + 12);
+        uniqueName.push_back('_');
+        const std::size_t prefixSize = uniqueName.size();
+        int counter = 2;
+        do
+        {
+            uniqueName.resize(prefixSize);
+            uniqueName += std::to_string(counter++);
+        } while (container.get_by_name(uniqueName.c_str()));
+    }
+
+    // Named before insertion: the container indexes an entity by the name it has when inserted.
+    entity->set_name(uniqueName.c_str());
+    container.insert(entity);
+    return uniqueName;
+}
+
+} // namespace EntityAlgo
+
+} // namespace VornAppleseed
 
 #endif // VORNAPPLESEED_ENTITY_ALGO_H
