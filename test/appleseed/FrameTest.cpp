@@ -172,3 +172,21 @@ TEST(TileCallback, BaseEventsDoNothingAndOverridesAreCalled)
     callback->on_tiled_frame_end(frame.get());
     EXPECT_EQ(factory.m_callback.m_pixels, 8u + 32u * 16u);
 }
+
+TEST(Frame, TestingFramesKeepTheImageTheyAreGiven)
+{
+    CanvasProperties props(2, 1, 1, 1, 4, foundation::PixelFormatFloat);
+    props.m_pixel_count = 0;
+    foundation::Image* image = new foundation::Image(props);
+    const auto_release_ptr<renderer::Frame> frame =
+        renderer::FrameFactory::create_with_image_for_testing(
+            "edited", auto_release_ptr<foundation::Image>(image));
+    EXPECT_STREQ(frame->get_name(), "edited");
+    EXPECT_EQ(&frame->image(), image);
+    EXPECT_EQ(frame->image().properties().m_pixel_count, 0u);
+    EXPECT_EQ(frame->image().tile(1, 0).get_pixel_count(), 1u);
+
+    EXPECT_THROW(renderer::FrameFactory::create_with_image_for_testing(
+                     "null", auto_release_ptr<foundation::Image>()),
+                 std::invalid_argument);
+}

@@ -46,6 +46,14 @@ public:
     // that is not two such integers is reported through the global logger (error) and replaced by
     // its default.
     static foundation::auto_release_ptr<Frame> create(const char* name, const ParamArray& params);
+
+    // Beyond appleseed's API, for tests only (the library never calls it, and a real appleseed
+    // does not have it): a frame named `name` with no parameters that takes ownership of `image`,
+    // so that a test can render into canvas properties no resolution produces, such as a pixel
+    // count edited to 0 while tiles exist. Throws std::invalid_argument for a null image.
+    static foundation::auto_release_ptr<Frame>
+    create_with_image_for_testing(const char* name,
+                                  foundation::auto_release_ptr<foundation::Image> image);
 };
 
 } // namespace renderer

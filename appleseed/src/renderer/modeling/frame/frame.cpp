@@ -5,6 +5,7 @@
 #include "renderer/utility/paramarray.h"
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace renderer
@@ -85,6 +86,17 @@ foundation::Image& Frame::image() const
 foundation::auto_release_ptr<Frame> FrameFactory::create(const char* name, const ParamArray& params)
 {
     return foundation::auto_release_ptr<Frame>(new Frame(name, params));
+}
+
+foundation::auto_release_ptr<Frame>
+FrameFactory::create_with_image_for_testing(const char* name,
+                                            foundation::auto_release_ptr<foundation::Image> image)
+{
+    if (!image)
+        throw std::invalid_argument("null image");
+    foundation::auto_release_ptr<Frame> frame(new Frame(name, ParamArray()));
+    frame->impl->m_image = image;
+    return frame;
 }
 
 } // namespace renderer
