@@ -1,1 +1,478 @@
-// Tests of ParameterAlgo.
+#include "VornAppleseed/ParameterAlgo.h"
+
+#include "appleseed/LogCapture.h"
+
+#include "Vorn/CubicBasis.h"
+#include "Vorn/Spline.h"
+#include "Vorn/TypedData.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/shadergroup.h"
+#include "renderer/api/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using ParameterMap = std::map<Vorn::InternedString, Vorn::DataPtr>;
+using Entries = std::vector<std::string>;
+
+template <typename T>
+Vorn::DataPtr makeData(const T& value)
+{
+    return new Vorn::TypedData<T>(value);
+}
+
+// Every string entry as "key=value", in the array's (key) order.
+Entries entries(const renderer::ParamArray& params)
+{
+    Entries result;
+    for (const auto& item : params.strings())
+    {
+        result.push_back(std::string(item.key()) + "=" + item.value());
+    }
+    return result;
+}
+
+// What appleseed's OSL parameter parser makes of `params`: the values it accepted, in key order,
+// and the errors it logged for the others.
+struct Parsed
+{
+    Entries values;
+    Entries log;
+};
+
+Parsed parseOsl(const renderer::ParamArray& params)
+{
+    appleseed_test::GlobalLogCapture log;
+    foundation::auto_release_ptr<renderer::ShaderGroup> group =
+        renderer::ShaderGroupFactory::create("group");
+    group->add_shader("shader", "as_test", "layer", params);
+    Parsed parsed;
+    for (const renderer::ShaderParam& param : group->shaders().get_by_index(0)->shader_params())
+    {
+        parsed.values.push_back(std::string(param.get_name()) + "=" + param.get_value_as_string());
+    }
+    parsed.log = log.texts();
+    return parsed;
+}
+
+std::string parseError(const std::string& parameter, const std::string& reason)
+{
+    return "while defining shader \"as_test\" of layer \"layer\": parameter \"" + parameter +
+           "\": " + reason;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+// The number texts shared by all three conversions.
+struct NumberCase
+{
+    const char* name;
+    Vorn::DataPtr value;
+    const char* text;
+};
+
+std::vector<NumberCase> numberCases()
+{
+    return {
+        {"one", makeData(1.0f), "1"},
+        {"tenth", makeData(0.1f), "0.1"},
+        {"half", makeData(0.5f), "0.5"},
+        {"third", makeData(1.0f / 3.0f), "0.333333"},
+        {"hundred thousand", makeData(100000.0f), "100000"},
+        {"six nines", makeData(999999.0f), "999999"},
+        {"six nines and a bit rounds up", makeData(999999.6f), "1e+06"},
+        {"million", makeData(1000000.0f), "1e+06"},
+        {"seven digits", makeData(1234567.0f), "1.23457e+06"},
+        {"ten thousandth", makeData(0.0001f), "0.0001"},
+        {"hundred thousandth", makeData(0.00001f), "1e-05"},
+        {"ten millionth", makeData(1e-7f), "1e-07"},
+        {"negative", makeData(-2.5f), "-2.5"},
+        {"negative zero", makeData(-0.0f), "-0"},
+        {"largest float", makeData(std::numeric_limits<float>::max()), "3.40282e+38"},
+        {"not a number", makeData(kNaN), "nan"},
+        {"infinity", makeData(kInfinity), "inf"},
+        {"negative infinity", makeData(-kInfinity), "-inf"},
+        {"int zero", makeData(0), "0"},
+        {"int negative", makeData(-3), "-3"},
+        {"int largest", makeData(std::numeric_limits<int>::max()), "2147483647"},
+        {"int smallest", makeData(std::numeric_limits<int>::min()), "-2147483648"},
+    };
+}
+
+TEST(ParameterAlgo, NumbersAreWrittenAsADefaultStreamWritesThem)
+{
+    for (const NumberCase& c : numberCases())
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(c.value.get()), c.text);
+
+        renderer::ParamArray params;
+        VornAppleseed::ParameterAlgo::setParam("p", c.value.get(), params);
+        EXPECT_EQ(entries(params), Entries{std::string("p=") + c.text});
+
+        const std::string keyword = c.value->typeId() == Vorn::IntDataTypeId ? "int " : "float ";
+        EXPECT_EQ(entries(VornAppleseed::ParameterAlgo::convertShaderParameters({{"p", c.value}})),
+                  Entries{"p=" + keyword + c.text});
+    }
+}
+
+TEST(ParameterAlgo, DataToStringSelectsTheTextByExactType)
+{
+    struct Case
+    {
+        const char* name;
+        Vorn::DataPtr value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"float", makeData(0.25f), "0.25"},
+        {"int", makeData(42), "42"},
+        {"string unchanged", makeData(std::string("a \"quoted\" b\\n")), "a \"quoted\" b\\n"},
+        {"empty string", makeData(std::string()), ""},
+        {"colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), "1, 0.5, 0"},
+        {"colour numbers", makeData(Imath::Color3f(1e6f, -0.1f, 1.0f / 3.0f)),
+         "1e+06, -0.1, 0.333333"},
+        {"true", makeData(true), "1"},
+        {"false", makeData(false), "0"},
+        {"integer pair", makeData(Imath::V2i(-3, 7)), "-3, 7"},
+        {"double", makeData(0.5), ""},
+        {"float vector", makeData(std::vector<float>{1.0f, 2.0f}), ""},
+        {"int vector", makeData(std::vector<int>{1}), ""},
+        {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), ""},
+        {"float pair", makeData(Imath::V2f(1.0f, 2.0f)), ""},
+        {"3x3 matrix", makeData(Imath::M33f()), ""},
+        {"4x4 matrix", makeData(Imath::M44f()), ""},
+        {"spline", makeData(Vorn::Splineff()), ""},
+        {"null", nullptr, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(c.value.get()), c.text);
+        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(Vorn::ConstDataPtr(c.value)), c.text);
+    }
+}
+
+TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
+{
+    struct Case
+    {
+        const char* name;
+        Vorn::DataPtr value;
+        const char* text; // null: nothing inserted
+    };
+    const Case cases[] = {
+        {"float", makeData(0.1f), "0.1"},
+        {"int", makeData(-2), "-2"},
+        {"string unchanged", makeData(std::string(" spaced \"quoted\" ")), " spaced \"quoted\" "},
+        {"true", makeData(true), "true"},
+        {"false", makeData(false), "false"},
+        {"colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), nullptr},
+        {"integer pair", makeData(Imath::V2i(-3, 7)), nullptr},
+        {"double", makeData(0.5), nullptr},
+        {"float vector", makeData(std::vector<float>{1.0f}), nullptr},
+        {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), nullptr},
+        {"4x4 matrix", makeData(Imath::M44f()), nullptr},
+        {"null", nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renderer::ParamArray params;
+        params.insert("other", "kept");
+        VornAppleseed::ParameterAlgo::setParam("p", c.value.get(), params);
+        Entries expected{"other=kept"};
+        if (c.text)
+        {
+            expected.push_back(std::string("p=") + c.text);
+        }
+        EXPECT_EQ(entries(params), expected);
+        EXPECT_TRUE(params.dictionaries().empty());
+    }
+}
+
+TEST(ParameterAlgo, ConvertParamsKeepsTheEntriesSetParamTakes)
+{
+    const ParameterMap parameters = {
+        {"amount", makeData(0.5f)},
+        {"colour", makeData(Imath::Color3f(1.0f))},
+        {"enabled", makeData(true)},
+        {"label", makeData(std::string("x y"))},
+        {"missing", nullptr},
+        {"count", makeData(3)},
+        {"size", makeData(Imath::V2i(2, 4))},
+    };
+    EXPECT_EQ(entries(VornAppleseed::ParameterAlgo::convertParams(parameters)),
+              (Entries{"amount=0.5", "count=3", "enabled=true", "label=x y"}));
+    EXPECT_TRUE(VornAppleseed::ParameterAlgo::convertParams(ParameterMap()).empty());
+}
+
+// Every supported type, and what appleseed's parser does with the text: it accepts each one
+// unchanged, except the empty arrays (it refuses arrays without values) and not-a-number.
+TEST(ParameterAlgo, ShaderParametersAreTypedOslTextsAppleseedParses)
+{
+    struct Case
+    {
+        const char* name;
+        Vorn::DataPtr value;
+        const char* text;        // null: no entry
+        const char* parseReason; // null: accepted as written
+    };
+    Imath::M44f counting;
+    for (int i = 0; i < 16; ++i)
+    {
+        counting[i / 4][i % 4] = float(i);
+    }
+    const Case cases[] = {
+        {"float", makeData(0.5f), "float 0.5", nullptr},
+        {"float one", makeData(1.0f), "float 1", nullptr},
+        {"int", makeData(-2), "int -2", nullptr},
+        {"string with spaces", makeData(std::string("a b  c")), "string a b  c", nullptr},
+        {"string with quotes", makeData(std::string("say \"hi\"")), "string say \"hi\"", nullptr},
+        {"empty string", makeData(std::string()), "string ", nullptr},
+        {"vector", makeData(Imath::V3f(1.0f, -2.0f, 0.5f)), "vector 1 -2 0.5", nullptr},
+        {"colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), "color 1 0.5 0", nullptr},
+        {"identity matrix", makeData(Imath::M44f()), "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1",
+         nullptr},
+        {"matrix row by row", makeData(counting), "matrix 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+         nullptr},
+        {"float array", makeData(std::vector<float>{0.5f, 1e6f, -1.0f}), "float[] 0.5 1e+06 -1 ",
+         nullptr},
+        {"int array", makeData(std::vector<int>{1, 2, 3}), "int[] 1 2 3 ", nullptr},
+        {"empty float array", makeData(std::vector<float>()), "float[] ",
+         "expected at least 1 value, got 0"},
+        {"empty int array", makeData(std::vector<int>()), "int[] ",
+         "expected at least 1 value, got 0"},
+        {"not a number", makeData(kNaN), "float nan", "invalid value \"nan\""},
+        {"bool", makeData(true), nullptr, nullptr},
+        {"double", makeData(0.5), nullptr, nullptr},
+        {"integer pair", makeData(Imath::V2i(1, 2)), nullptr, nullptr},
+        {"float pair", makeData(Imath::V2f(1.0f, 2.0f)), nullptr, nullptr},
+        {"3x3 matrix", makeData(Imath::M33f()), nullptr, nullptr},
+        {"double array", makeData(std::vector<double>{1.0}), nullptr, nullptr},
+        {"string array", makeData(std::vector<std::string>{"a"}), nullptr, nullptr},
+        {"colour array", makeData(std::vector<Imath::Color3f>{Imath::Color3f(1.0f)}), nullptr,
+         nullptr},
+        {"vector array", Vorn::DataPtr(new Vorn::V3fVectorData({Imath::V3f(1.0f)})), nullptr,
+         nullptr},
+        {"null", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const renderer::ParamArray params =
+            VornAppleseed::ParameterAlgo::convertShaderParameters({{"p", c.value}});
+        if (!c.text)
+        {
+            EXPECT_TRUE(params.empty());
+            continue;
+        }
+        const std::string entry = std::string("p=") + c.text;
+        EXPECT_EQ(entries(params), Entries{entry});
+
+        const Parsed parsed = parseOsl(params);
+        if (c.parseReason)
+        {
+            EXPECT_TRUE(parsed.values.empty());
+            EXPECT_EQ(parsed.log, Entries{parseError("p", c.parseReason)});
+        }
+        else
+        {
+            EXPECT_EQ(parsed.values, Entries{entry});
+            EXPECT_TRUE(parsed.log.empty());
+        }
+    }
+}
+
+Vorn::DataPtr floatSpline(const Vorn::CubicBasisf& basis,
+                          const std::vector<std::pair<float, float>>& points)
+{
+    Vorn::Splineff spline(basis);
+    for (const auto& [position, value] : points)
+    {
+        spline.points.insert({position, value});
+    }
+    return makeData(spline);
+}
+
+Vorn::DataPtr colourSpline(const Vorn::CubicBasisf& basis,
+                           const std::vector<std::pair<float, Imath::Color3f>>& points)
+{
+    Vorn::SplinefColor3f spline(basis);
+    for (const auto& [position, value] : points)
+    {
+        spline.points.insert({position, value});
+    }
+    return makeData(spline);
+}
+
+TEST(ParameterAlgo, SplinesBecomeBasisPositionsAndValues)
+{
+    struct Case
+    {
+        const char* name;
+        Vorn::DataPtr spline;
+        Entries expected;
+        Entries parseLog; // what appleseed refuses of the entries
+    };
+    const Case cases[] = {
+        {"float spline",
+         floatSpline(Vorn::CubicBasisf::linear(), {{0.0f, 0.0f}, {1.0f, 1.0f}}),
+         {"rampBasis=string linear", "rampPositions=float[] 0 1 ", "rampValues=float[] 0 1 "},
+         {}},
+        {"colour spline of one point",
+         colourSpline(Vorn::CubicBasisf::catmullRom(), {{0.5f, Imath::Color3f(1.0f, 0.0f, 0.0f)}}),
+         {"rampBasis=string catmull-rom", "rampPositions=float[] 0.5 ",
+          "rampValues=color[] 1 0 0 "},
+         {}},
+        {"colour spline points in ascending position",
+         colourSpline(Vorn::CubicBasisf::bezier(), {{1.0f, Imath::Color3f(0.0f, 0.0f, 1.0f)},
+                                                    {0.0f, Imath::Color3f(1.0f, 0.5f, 0.25f)}}),
+         {"rampBasis=string bezier", "rampPositions=float[] 0 1 ",
+          "rampValues=color[] 1 0.5 0.25 0 0 1 "},
+         {}},
+        {"shared positions are all kept, end points not doubled",
+         floatSpline(Vorn::CubicBasisf::bSpline(),
+                     {{0.0f, 0.0f}, {0.5f, 1.0f}, {0.5f, 2.0f}, {1.0f, 1e-7f}}),
+         {"rampBasis=string bspline", "rampPositions=float[] 0 0.5 0.5 1 ",
+          "rampValues=float[] 0 1 2 1e-07 "},
+         {}},
+        {"empty float spline",
+         floatSpline(Vorn::CubicBasisf::linear(), {}),
+         {"rampBasis=string linear", "rampPositions=float[] ", "rampValues=float[] "},
+         {parseError("rampPositions", "expected at least 1 value, got 0"),
+          parseError("rampValues", "expected at least 1 value, got 0")}},
+        {"empty colour spline",
+         colourSpline(Vorn::CubicBasisf::linear(), {}),
+         {"rampBasis=string linear", "rampPositions=float[] ", "rampValues=color[] "},
+         {parseError("rampPositions", "expected at least 1 value, got 0"),
+          parseError("rampValues", "expected a positive multiple of 3 values, got 0")}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const renderer::ParamArray params =
+            VornAppleseed::ParameterAlgo::convertShaderParameters({{"ramp", c.spline}});
+        EXPECT_EQ(entries(params), c.expected);
+
+        // The parser accepts every entry but the ones it reports.
+        const Parsed parsed = parseOsl(params);
+        EXPECT_EQ(parsed.log, c.parseLog);
+        EXPECT_EQ(parsed.values.size() + parsed.log.size(), c.expected.size());
+    }
+}
+
+TEST(ParameterAlgo, SplineBasisIsDetectedExactly)
+{
+    const Imath::M44f bezierMatrix(-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0);
+    const Imath::M44f linearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0);
+    const float sixth = 0.16666667f;
+    const float twoThirds = 0.66666669f;
+    const Imath::M44f bSplineMatrix(-sixth, 0.5f, -0.5f, sixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f,
+                                    0, sixth, twoThirds, sixth, 0);
+
+    Imath::M44f bSplineOffByOneStep = bSplineMatrix;
+    bSplineOffByOneStep[3][1] = std::nextafter(twoThirds, 1.0f);
+    Imath::M44f linearWithNegativeZero = linearMatrix;
+    linearWithNegativeZero[0][0] = -0.0f;
+
+    struct Case
+    {
+        const char* name;
+        Vorn::CubicBasisf basis;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"bezier", Vorn::CubicBasisf::bezier(), "string bezier"},
+        {"b-spline", Vorn::CubicBasisf::bSpline(), "string bspline"},
+        {"linear", Vorn::CubicBasisf::linear(), "string linear"},
+        {"catmull-rom", Vorn::CubicBasisf::catmullRom(), "string catmull-rom"},
+        {"bezier from its numbers", Vorn::CubicBasisf(bezierMatrix, 3), "string bezier"},
+        {"b-spline from the nearest floats", Vorn::CubicBasisf(bSplineMatrix, 1), "string bspline"},
+        {"negative zero equals zero", Vorn::CubicBasisf(linearWithNegativeZero, 1),
+         "string linear"},
+        {"bezier matrix with step 1", Vorn::CubicBasisf(bezierMatrix, 1), "string catmull-rom"},
+        {"linear matrix with step 3", Vorn::CubicBasisf(linearMatrix, 3), "string catmull-rom"},
+        {"b-spline off by one float step", Vorn::CubicBasisf(bSplineOffByOneStep, 1),
+         "string catmull-rom"},
+        {"identity", Vorn::CubicBasisf(Imath::M44f(), 1), "string catmull-rom"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const renderer::ParamArray params = VornAppleseed::ParameterAlgo::convertShaderParameters(
+            {{"f", floatSpline(c.basis, {{0.0f, 1.0f}})},
+             {"c", colourSpline(c.basis, {{0.0f, Imath::Color3f(1.0f)}})}});
+        EXPECT_STREQ(params.get("fBasis"), c.text);
+        EXPECT_STREQ(params.get("cBasis"), c.text);
+    }
+}
+
+// CTest runs every test in a process of its own, so these conversions are the first use of the
+// toolkit's standard bases: the threads build their bases from numbers, not from those instances.
+TEST(ParameterAlgo, ConcurrentFirstSplineConversionsAgree)
+{
+    const unsigned threadCount = 8;
+    std::atomic<unsigned> waiting(threadCount);
+    std::vector<Entries> results(threadCount);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back(
+            [t, &waiting, &results]
+            {
+                const float sixth = 0.16666667f;
+                const ParameterMap parameters = {
+                    {"a", floatSpline(Vorn::CubicBasisf(Imath::M44f(-1, 3, -3, 1, 3, -6, 3, 0, -3,
+                                                                    3, 0, 0, 1, 0, 0, 0),
+                                                        3),
+                                      {{0.0f, 1.0f}})},
+                    {"b",
+                     colourSpline(Vorn::CubicBasisf(Imath::M44f(-sixth, 0.5f, -0.5f, sixth, 0.5f,
+                                                                -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
+                                                                sixth, 0.66666669f, sixth, 0),
+                                                    1),
+                                  {{0.5f, Imath::Color3f(0.5f)}})},
+                    {"c", floatSpline(
+                              Vorn::CubicBasisf(
+                                  Imath::M44f(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0), 1),
+                              {{1.0f, 0.0f}})},
+                };
+                --waiting;
+                while (waiting.load() != 0)
+                {
+                    std::this_thread::yield();
+                }
+                results[t] =
+                    entries(VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+
+    const Entries expected = {
+        "aBasis=string bezier",  "aPositions=float[] 0 ",   "aValues=float[] 1 ",
+        "bBasis=string bspline", "bPositions=float[] 0.5 ", "bValues=color[] 0.5 0.5 0.5 ",
+        "cBasis=string linear",  "cPositions=float[] 1 ",   "cValues=float[] 0 ",
+    };
+    for (unsigned t = 0; t < threadCount; ++t)
+    {
+        EXPECT_EQ(results[t], expected) << "thread " << t;
+    }
+}
+
+} // namespace

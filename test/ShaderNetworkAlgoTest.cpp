@@ -1,1 +1,291 @@
-// Tests of ShaderNetworkAlgo.
+#include "VornAppleseed/ShaderNetworkAlgo.h"
+
+#include "VornAppleseed/ParameterAlgo.h"
+
+#include "VornScene/Shader.h"
+#include "VornScene/ShaderNetwork.h"
+
+#include "Vorn/CapturingMessageHandler.h"
+#include "Vorn/Exception.h"
+#include "Vorn/MessageHandler.h"
+#include "Vorn/TypedData.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/shadergroup.h"
+#include "renderer/api/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+using VornScene::ShaderNetwork;
+
+// "handle.name", split at the first dot, so that "surface.Cs.r" names component r of Cs.
+ShaderNetwork::Parameter parameter(const std::string& text)
+{
+    const size_t dot = text.find('.');
+    return ShaderNetwork::Parameter(text.substr(0, dot),
+                                    dot == std::string::npos ? "" : text.substr(dot + 1));
+}
+
+// A network of shaders named "Test/<handle>" of type "osl:shader", joined by connections written
+// "source.parameter->destination.parameter", delivering `output` ("" for none).
+VornScene::ShaderNetworkPtr makeNetwork(const Strings& handles, const Strings& connections,
+                                        const std::string& output)
+{
+    VornScene::ShaderNetworkPtr network = new ShaderNetwork();
+    for (const std::string& handle : handles)
+    {
+        network->addShader(handle, new VornScene::Shader("Test/" + handle, "osl:shader"));
+    }
+    for (const std::string& connection : connections)
+    {
+        const size_t arrow = connection.find("->");
+        network->addConnection(ShaderNetwork::Connection(parameter(connection.substr(0, arrow)),
+                                                         parameter(connection.substr(arrow + 2))));
+    }
+    if (!output.empty())
+    {
+        network->setOutput(parameter(output));
+    }
+    return network;
+}
+
+// The group's layers by handle, and its connections in the form makeNetwork() reads.
+Strings layers(const renderer::ShaderGroup& group)
+{
+    Strings result;
+    for (const renderer::Shader& shader : group.shaders())
+    {
+        result.push_back(shader.get_layer());
+    }
+    return result;
+}
+
+Strings connections(const renderer::ShaderGroup& group)
+{
+    Strings result;
+    for (const renderer::ShaderConnection& connection : group.shader_connections())
+    {
+        result.push_back(std::string(connection.get_src_layer()) + "." +
+                         connection.get_src_param() + "->" + connection.get_dst_layer() + "." +
+                         connection.get_dst_param());
+    }
+    return result;
+}
+
+Strings entries(const renderer::ParamArray& params)
+{
+    Strings result;
+    for (const auto& item : params.strings())
+    {
+        result.push_back(std::string(item.key()) + "=" + item.value());
+    }
+    return result;
+}
+
+foundation::auto_release_ptr<renderer::ShaderGroup> convert(const ShaderNetwork* network)
+{
+    return foundation::auto_release_ptr<renderer::ShaderGroup>(
+        VornAppleseed::ShaderNetworkAlgo::convert(network));
+}
+
+TEST(ShaderNetworkAlgo, LayersFollowTheWalkFromTheOutput)
+{
+    struct Case
+    {
+        const char* name;
+        Strings shaders;
+        Strings connections;
+        const char* output;
+        Strings layers;
+        Strings groupConnections;
+    };
+    const Case cases[] = {
+        {"one shader", {"surface"}, {}, "surface.out", {"surface"}, {}},
+        {"output parameter plays no part", {"surface"}, {}, "surface", {"surface"}, {}},
+        {"chain",
+         {"surface", "mix", "texture"},
+         {"texture.out->mix.in", "mix.out->surface.Cs"},
+         "surface.out",
+         {"texture", "mix", "surface"},
+         {"texture.out->mix.in", "mix.out->surface.Cs"}},
+        {"diamond",
+         {"D", "C", "B", "A"},
+         {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"},
+         "D.out",
+         {"A", "B", "C", "D"},
+         {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"}},
+        {"diamond whose output lists C first",
+         {"D", "C", "B", "A"},
+         {"C.out->D.y", "B.out->D.x", "A.out->B.in", "A.out->C.in"},
+         "D.out",
+         {"A", "C", "B", "D"},
+         {"A.out->C.in", "A.out->B.in", "C.out->D.y", "B.out->D.x"}},
+        {"one shader feeding two parameters",
+         {"B", "A"},
+         {"A.r->B.x", "A.g->B.y"},
+         "B.out",
+         {"A", "B"},
+         {"A.r->B.x", "A.g->B.y"}},
+        {"shaders off the output's path",
+         {"out", "A", "X", "Y"},
+         {"A.out->out.in", "A.out->X.in", "Y.out->X.other"},
+         "out.out",
+         {"A", "out"},
+         {"A.out->out.in"}},
+        {"loop",
+         {"A", "B"},
+         {"A.out->B.in", "B.out->A.in"},
+         "B.out",
+         {"A", "B"},
+         {"B.out->A.in", "A.out->B.in"}},
+        {"shader feeding itself", {"A"}, {"A.out->A.in"}, "A.out", {"A"}, {"A.out->A.in"}},
+    };
+    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
+    Vorn::MessageHandler::Scope scope(handler);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const VornScene::ShaderNetworkPtr network = makeNetwork(c.shaders, c.connections, c.output);
+        const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+        EXPECT_STREQ(group->get_name(), "shader_group");
+        EXPECT_EQ(layers(*group), c.layers);
+        EXPECT_EQ(connections(*group), c.groupConnections);
+    }
+    EXPECT_TRUE(handler->messages().empty());
+}
+
+TEST(ShaderNetworkAlgo, LayerTypeDropsTheOslPrefixOnly)
+{
+    struct Case
+    {
+        const char* name;
+        const char* type;
+        const char* layerType;
+    };
+    const Case cases[] = {
+        {"prefixed", "osl:surface", "surface"},
+        {"without prefix", "surface", "surface"},
+        {"prefix in capitals", "OSL:surface", "OSL:surface"},
+        {"prefix in mixed case", "Osl:shader", "Osl:shader"},
+        {"prefix alone", "osl:", ""},
+        {"prefix without colon", "osl", "osl"},
+        {"prefix twice", "osl:osl:shader", "osl:shader"},
+        {"prefix not at the start", " osl:shader", " osl:shader"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VornScene::ShaderNetworkPtr network = new ShaderNetwork();
+        network->addShader("layer1", new VornScene::Shader("as_disney_material", c.type));
+        network->setOutput(ShaderNetwork::Parameter("layer1", "out"));
+        const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+        ASSERT_EQ(group->shaders().size(), 1u);
+        const renderer::Shader* shader = group->shaders().get_by_index(0);
+        EXPECT_STREQ(shader->get_type(), c.layerType);
+        EXPECT_STREQ(shader->get_shader(), "as_disney_material");
+        EXPECT_STREQ(shader->get_layer(), "layer1");
+    }
+}
+
+TEST(ShaderNetworkAlgo, LayerParametersAreTheShadersOslTexts)
+{
+    VornScene::Shader::Parameters parameters;
+    parameters["Kd"] = new Vorn::FloatData(0.5f);
+    parameters["enabled"] = new Vorn::BoolData(true);
+    parameters["ramp"] = new Vorn::SplineffData(Vorn::Splineff(
+        Vorn::CubicBasisf::linear(), Vorn::Splineff::PointContainer{{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    parameters["unset"] = nullptr;
+    VornScene::ShaderNetworkPtr network = new ShaderNetwork();
+    network->addShader("surface", new VornScene::Shader("Surface/Test", "osl:surface", parameters));
+    network->setOutput(ShaderNetwork::Parameter("surface", "out"));
+
+    const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+    const renderer::ParamArray& params = group->shaders().get_by_index(0)->get_parameters();
+    EXPECT_EQ(entries(params), (Strings{"Kd=float 0.5", "rampBasis=string linear",
+                                        "rampPositions=float[] 0 1 ", "rampValues=float[] 0 1 "}));
+    EXPECT_EQ(params, VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
+}
+
+TEST(ShaderNetworkAlgo, ComponentConnectionsAreConvertedOnACopy)
+{
+    VornScene::Shader::Parameters surfaceParameters;
+    surfaceParameters["Cs"] = new Vorn::Color3fData(Imath::Color3f(0.1f, 0.2f, 0.3f));
+    VornScene::ShaderNetworkPtr network = makeNetwork({"tex"}, {}, "surface.out");
+    network->addShader("surface",
+                       new VornScene::Shader("Surface/Test", "osl:surface", surfaceParameters));
+    network->addConnection(
+        ShaderNetwork::Connection(parameter("tex.out"), parameter("surface.Cs.r")));
+    const VornScene::ShaderNetworkPtr before = network->copy();
+
+    const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+    EXPECT_EQ(layers(*group), (Strings{"tex", "surface_Cs_join", "surface"}));
+    EXPECT_EQ(connections(*group),
+              (Strings{"tex.out->surface_Cs_join.r", "surface_Cs_join.out->surface.Cs"}));
+    const renderer::Shader* join = group->shaders().get_by_name("surface_Cs_join");
+    ASSERT_NE(join, nullptr);
+    EXPECT_STREQ(join->get_type(), "shader");
+    EXPECT_STREQ(join->get_shader(), "VornScene/JoinColor");
+    EXPECT_EQ(entries(join->get_parameters()),
+              (Strings{"b=float 0.3", "g=float 0.2", "r=float 0.1"}));
+
+    EXPECT_TRUE(network->isEqualTo(before.get()));
+}
+
+// The refusals of a network come after the component rewrite would have changed it, and after the
+// group exists: the caller's network stays as it was, and the sanitizer sees no leaked group.
+TEST(ShaderNetworkAlgo, RefusesNetworksItCannotWalk)
+{
+    struct Case
+    {
+        const char* name;
+        VornScene::ShaderNetworkPtr network;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"null network", nullptr, "Shader network is null."},
+        {"no output", makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r"}, ""),
+         "Shader network has no output."},
+        {"output names no shader", makeNetwork({"surface"}, {}, "missing.out"),
+         "Shader network output names unknown shader \"missing\"."},
+        {"connection from no shader",
+         makeNetwork({"surface"}, {"ghost.out->surface.Cs"}, "surface.out"),
+         "Shader network connection \"ghost.out\" -> \"surface.Cs\" comes from unknown shader "
+         "\"ghost\"."},
+        {"connection from no shader deeper in",
+         makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r", "ghost.out->mix.in"},
+                     "surface.out"),
+         "Shader network connection \"ghost.out\" -> \"mix.in\" comes from unknown shader "
+         "\"ghost\"."},
+    };
+    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
+    Vorn::MessageHandler::Scope scope(handler);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const VornScene::ShaderNetworkPtr before = c.network ? c.network->copy() : nullptr;
+        try
+        {
+            convert(c.network.get());
+            ADD_FAILURE() << "nothing thrown";
+        }
+        catch (const Vorn::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        if (c.network)
+        {
+            EXPECT_TRUE(c.network->isEqualTo(before.get()));
+        }
+    }
+    EXPECT_TRUE(handler->messages().empty());
+}
+
+} // namespace

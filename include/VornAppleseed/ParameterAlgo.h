@@ -3,4 +3,67 @@
 
 #include "VornAppleseed/Export.h"
 
+#include "Vorn/Data.h"
+#include "Vorn/InternedString.h"
+
+#include "renderer/api/utility.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <map>
+#include <string>
+
+// Toolkit values as appleseed parameter text.
+//
+// Principles:
+// - The kind of a value is its exact typeId(); a derived class of a supported type is not
+//   supported. Values of unsupported types, and null values, are skipped without a message: they
+//   give the empty string or no entry.
+// - Numbers are written as a default-constructed standard string stream writes them: integers in
+//   decimal; floats widened to double, six significant digits, no trailing zeros ("1", "0.1",
+//   "1e+06", "1e-07"); not-a-number and the infinities as the stream spells them ("nan", "inf").
+// - Inputs are only read; returned arrays belong to the caller and hold string entries only.
+// - Nothing is thrown of the library's own; allocation failures and appleseed's exceptions pass
+//   through.
+// - Safe to call from several threads at once: the only shared data are the toolkit's standard
+//   spline bases, which the toolkit builds once, guarded, on first use.
+
+namespace VornAppleseed
+{
+namespace ParameterAlgo
+{
+
+// The text of one value: floats and ints as numbers, strings unchanged, bools as "1"/"0", colours
+// as "r, g, b" and integer pairs as "x, y". The empty string for every other type and for null.
+VORNAPPLESEED_API std::string dataToString(const Vorn::Data* value);
+// The same, for a held value.
+VORNAPPLESEED_API std::string dataToString(boost::intrusive_ptr<const Vorn::Data> value);
+
+// Inserts the text of `value` under `name`, replacing an entry of that name: floats and ints as
+// numbers, strings unchanged, bools as "true"/"false". Any other type (colours and integer pairs
+// too) or null leaves `params` as it was.
+VORNAPPLESEED_API void setParam(const std::string& name, const Vorn::Data* value,
+                                renderer::ParamArray& params);
+
+// A new array holding setParam() of every entry of `parameters`, in the map's order.
+VORNAPPLESEED_API renderer::ParamArray
+convertParams(const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>>& parameters);
+
+// A new array of typed OSL parameter texts for an appleseed OSL shader, one entry per value of a
+// supported type, under the parameter's name: "float 0.5", "int -2", "string text" (unquoted),
+// "vector x y z", "color r g b", "matrix" and sixteen elements row by row (no trailing space),
+// "float[] a b " and "int[] a b " (each element followed by a space; an empty array gives the
+// keyword alone, "float[] ", which appleseed's parser refuses). A float or colour spline called
+// `name` gives instead three entries: `name`Basis ("string bezier", "string bspline" or
+// "string linear" when the basis equals that standard basis exactly, step and matrix, else
+// "string catmull-rom"), `name`Positions ("float[] " then each position and a space) and
+// `name`Values ("float[] " or "color[] " then each value's components, each followed by a
+// space), points in ascending position. Bools, doubles, integer pairs, 3x3 matrices, arrays of
+// other elements and null values give no entry.
+VORNAPPLESEED_API renderer::ParamArray convertShaderParameters(
+    const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>>& parameters);
+
+} // namespace ParameterAlgo
+} // namespace VornAppleseed
+
 #endif // VORNAPPLESEED_PARAMETER_ALGO_H

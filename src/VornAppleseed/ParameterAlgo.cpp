@@ -1,1 +1,287 @@
 #include "VornAppleseed/ParameterAlgo.h"
+
+#include "Vorn/CubicBasis.h"
+#include "Vorn/Spline.h"
+#include "Vorn/TypedData.h"
+
+#include "foundation/utility/string.h"
+
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+
+namespace
+{
+
+typedef std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>> ParameterMap;
+
+// Every text goes in through the string insert, so appleseed keeps it exactly as written.
+void insertText(renderer::ParamArray& params, const std::string& key, const std::string& text)
+{
+    params.strings().insert(key.c_str(), text.c_str());
+}
+
+// The stream's default notation for doubles is the one wanted; a float's own digits would be the
+// same, but widening first makes that independent of how the stream treats floats.
+void writeScalar(std::ostream& stream, float value)
+{
+    stream << static_cast<double>(value);
+}
+
+void writeScalar(std::ostream& stream, int value)
+{
+    stream << value;
+}
+
+// Where the separator goes: only between values ("1 0.5 0"), or after each one ("0 1 "), the form
+// of OSL arrays.
+enum class Spacing
+{
+    Between,
+    After
+};
+
+template <typename Scalar>
+void writeScalars(std::ostream& stream, const Scalar* values, size_t count, const char* separator,
+                  Spacing spacing)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (spacing == Spacing::Between && i != 0)
+        {
+            stream << separator;
+        }
+        writeScalar(stream, values[i]);
+        if (spacing == Spacing::After)
+        {
+            stream << separator;
+        }
+    }
+}
+
+// A value's scalars (one for a float or an int, three for a colour), as typed data exposes them.
+template <typename Value>
+void writeValueScalars(std::ostream& stream, const Value& value, const char* separator,
+                       Spacing spacing)
+{
+    typedef Vorn::TypedDataBaseType<Value> Base;
+    writeScalars(stream, Base::data(value), Base::size(value), separator, spacing);
+}
+
+// Rows are selected by exact type id, so a class derived from a supported type is not taken.
+template <typename Row, size_t N>
+const Row* findRow(const Row (&rows)[N], const Vorn::Data* value)
+{
+    if (!value)
+    {
+        return nullptr;
+    }
+    const Vorn::TypeId typeId = value->typeId();
+    for (const Row& row : rows)
+    {
+        if (row.typeId == typeId)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// --- dataToString ------------------------------------------------------------------------------
+
+template <typename DataType>
+std::string componentsText(const Vorn::Data& value)
+{
+    std::ostringstream stream;
+    writeValueScalars(stream, static_cast<const DataType&>(value).readable(), ", ",
+                      Spacing::Between);
+    return stream.str();
+}
+
+// The stream's own form of a bool, without boolalpha: "1" or "0".
+std::string boolDigitText(const Vorn::Data& value)
+{
+    std::ostringstream stream;
+    stream << static_cast<const Vorn::BoolData&>(value).readable();
+    return stream.str();
+}
+
+std::string plainStringText(const Vorn::Data& value)
+{
+    return static_cast<const Vorn::StringData&>(value).readable();
+}
+
+struct PlainTextRow
+{
+    Vorn::TypeId typeId;
+    std::string (*text)(const Vorn::Data& value);
+};
+
+const PlainTextRow g_plainTextRows[] = {
+    {Vorn::FloatDataTypeId, &componentsText<Vorn::FloatData>},
+    {Vorn::IntDataTypeId, &componentsText<Vorn::IntData>},
+    {Vorn::StringDataTypeId, &plainStringText},
+    {Vorn::Color3fDataTypeId, &componentsText<Vorn::Color3fData>},
+    {Vorn::BoolDataTypeId, &boolDigitText},
+    {Vorn::V2iDataTypeId, &componentsText<Vorn::V2iData>},
+};
+
+// --- setParam ----------------------------------------------------------------------------------
+
+// appleseed's own text of the value: numbers as above, bools as "true"/"false", strings as they
+// are.
+template <typename DataType>
+std::string appleseedText(const Vorn::Data& value)
+{
+    return foundation::to_string(static_cast<const DataType&>(value).readable());
+}
+
+const PlainTextRow g_paramRows[] = {
+    {Vorn::FloatDataTypeId, &appleseedText<Vorn::FloatData>},
+    {Vorn::IntDataTypeId, &appleseedText<Vorn::IntData>},
+    {Vorn::StringDataTypeId, &plainStringText},
+    {Vorn::BoolDataTypeId, &appleseedText<Vorn::BoolData>},
+};
+
+// --- convertShaderParameters -------------------------------------------------------------------
+
+struct OslRow;
+
+// Inserts the entries of one parameter called `name`.
+typedef void (*OslInsert)(const OslRow& row, const std::string& name, const Vorn::Data& value,
+                          renderer::ParamArray& params);
+
+struct OslRow
+{
+    Vorn::TypeId typeId;
+    // The keyword and its space; for a spline, the keyword of its values entry.
+    const char* keyword;
+    Spacing spacing;
+    OslInsert insert;
+};
+
+template <typename DataType>
+void insertOslScalars(const OslRow& row, const std::string& name, const Vorn::Data& value,
+                      renderer::ParamArray& params)
+{
+    const DataType& data = static_cast<const DataType&>(value);
+    std::ostringstream stream;
+    stream << row.keyword;
+    writeScalars(stream, data.baseReadable(), data.baseSize(), " ", row.spacing);
+    insertText(params, name, stream.str());
+}
+
+void insertOslString(const OslRow& row, const std::string& name, const Vorn::Data& value,
+                     renderer::ParamArray& params)
+{
+    insertText(params, name, row.keyword + plainStringText(value));
+}
+
+// Exact equality, step first: a basis that is only close to a standard one (a rounding away, or
+// the right matrix with another step) is not that basis. Catmull-Rom is the fallback, never
+// compared, so every other basis is written as Catmull-Rom.
+const char* oslBasisText(const Vorn::CubicBasisf& basis)
+{
+    struct StandardBasis
+    {
+        const Vorn::CubicBasisf& (*basis)();
+        const char* text;
+    };
+    static const StandardBasis standardBases[] = {
+        {&Vorn::CubicBasisf::bezier, "string bezier"},
+        {&Vorn::CubicBasisf::bSpline, "string bspline"},
+        {&Vorn::CubicBasisf::linear, "string linear"},
+    };
+    for (const StandardBasis& standard : standardBases)
+    {
+        const Vorn::CubicBasisf& standardBasis = standard.basis();
+        if (basis.step == standardBasis.step && basis.matrix == standardBasis.matrix)
+        {
+            return standard.text;
+        }
+    }
+    return "string catmull-rom";
+}
+
+template <typename DataType>
+void insertOslSpline(const OslRow& row, const std::string& name, const Vorn::Data& value,
+                     renderer::ParamArray& params)
+{
+    const typename DataType::ValueType& spline = static_cast<const DataType&>(value).readable();
+
+    insertText(params, name + "Basis", oslBasisText(spline.basis));
+
+    std::ostringstream positions;
+    std::ostringstream values;
+    positions << "float[] ";
+    values << row.keyword;
+    for (const auto& point : spline.points)
+    {
+        writeScalar(positions, point.first);
+        positions << ' ';
+        writeValueScalars(values, point.second, " ", Spacing::After);
+    }
+    insertText(params, name + "Positions", positions.str());
+    insertText(params, name + "Values", values.str());
+}
+
+const OslRow g_oslRows[] = {
+    {Vorn::FloatDataTypeId, "float ", Spacing::Between, &insertOslScalars<Vorn::FloatData>},
+    {Vorn::IntDataTypeId, "int ", Spacing::Between, &insertOslScalars<Vorn::IntData>},
+    {Vorn::StringDataTypeId, "string ", Spacing::Between, &insertOslString},
+    {Vorn::V3fDataTypeId, "vector ", Spacing::Between, &insertOslScalars<Vorn::V3fData>},
+    {Vorn::Color3fDataTypeId, "color ", Spacing::Between, &insertOslScalars<Vorn::Color3fData>},
+    {Vorn::M44fDataTypeId, "matrix ", Spacing::Between, &insertOslScalars<Vorn::M44fData>},
+    {Vorn::FloatVectorDataTypeId, "float[] ", Spacing::After,
+     &insertOslScalars<Vorn::FloatVectorData>},
+    {Vorn::IntVectorDataTypeId, "int[] ", Spacing::After, &insertOslScalars<Vorn::IntVectorData>},
+    {Vorn::SplineffDataTypeId, "float[] ", Spacing::After, &insertOslSpline<Vorn::SplineffData>},
+    {Vorn::SplinefColor3fDataTypeId, "color[] ", Spacing::After,
+     &insertOslSpline<Vorn::SplinefColor3fData>},
+};
+
+} // namespace
+
+std::string VornAppleseed::ParameterAlgo::dataToString(const Vorn::Data* value)
+{
+    const PlainTextRow* row = findRow(g_plainTextRows, value);
+    return row ? row->text(*value) : std::string();
+}
+
+std::string VornAppleseed::ParameterAlgo::dataToString(boost::intrusive_ptr<const Vorn::Data> value)
+{
+    return dataToString(value.get());
+}
+
+void VornAppleseed::ParameterAlgo::setParam(const std::string& name, const Vorn::Data* value,
+                                            renderer::ParamArray& params)
+{
+    if (const PlainTextRow* row = findRow(g_paramRows, value))
+    {
+        insertText(params, name, row->text(*value));
+    }
+}
+
+renderer::ParamArray VornAppleseed::ParameterAlgo::convertParams(const ParameterMap& parameters)
+{
+    renderer::ParamArray params;
+    for (const auto& [name, value] : parameters)
+    {
+        setParam(name.string(), value.get(), params);
+    }
+    return params;
+}
+
+renderer::ParamArray
+VornAppleseed::ParameterAlgo::convertShaderParameters(const ParameterMap& parameters)
+{
+    renderer::ParamArray params;
+    for (const auto& [name, value] : parameters)
+    {
+        if (const OslRow* row = findRow(g_oslRows, value.get()))
+        {
+            row->insert(*row, name.string(), *value, params);
+        }
+    }
+    return params;
+}
