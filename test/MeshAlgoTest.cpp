@@ -598,3 +598,267 @@ TEST(MeshAlgoConvert, ATriangulationFailureReleasesTheMeshObject)
               "MeshAlgo::triangulate: primitive variable \"N\" has 5 values where 8 are needed");
     EXPECT_EQ(created, 1u);
 }
+
+// --- Deformation keys --------------------------------------------------------------------------
+
+namespace
+{
+
+// Converts `samples` with the raw-pointer or the reference-counted overload.
+auto_release_ptr<MeshObject> convertSamples(const std::vector<Vorn::ObjectPtr>& samples,
+                                            bool referenceCounted)
+{
+    if (referenceCounted)
+    {
+        return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(samples));
+    }
+    std::vector<const Vorn::Object*> raw;
+    for (const Vorn::ObjectPtr& sample : samples)
+    {
+        raw.push_back(sample.get());
+    }
+    return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(raw));
+}
+
+const Imath::V3f Axes[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+// Sample i of a deforming twoTriangles(): "P" scaled by i + 1, and "N" and "uTangent" along axes
+// that differ from sample to sample, at lengths other than 1.
+MeshPrimitivePtr deformationSample(size_t i)
+{
+    const MeshPrimitivePtr mesh = twoTriangles();
+    std::vector<Imath::V3f> p = points(4);
+    for (Imath::V3f& point : p)
+    {
+        point *= float(i + 1);
+    }
+    setVariable(mesh.get(), "P", PrimitiveVariable::Vertex, v3fs(p));
+    setVariable(mesh.get(), "N", PrimitiveVariable::Vertex,
+                v3fs(std::vector<Imath::V3f>(4, Axes[i % 4] * float(i + 2))));
+    setVariable(mesh.get(), "uTangent", PrimitiveVariable::Vertex,
+                v3fs(std::vector<Imath::V3f>(4, Axes[(i + 1) % 4] * float(i + 2))));
+    return mesh;
+}
+
+std::vector<Vorn::ObjectPtr> deformationSamples(size_t count)
+{
+    std::vector<Vorn::ObjectPtr> samples;
+    for (size_t i = 0; i < count; ++i)
+    {
+        samples.push_back(deformationSample(i));
+    }
+    return samples;
+}
+
+GVector3 asGVector(const Imath::V3f& v)
+{
+    return GVector3(v.x, v.y, v.z);
+}
+
+class MeshAlgoKeys : public testing::TestWithParam<std::tuple<size_t, bool>>
+{
+};
+
+} // namespace
+
+TEST_P(MeshAlgoKeys, KeyIComesFromSampleIPlusOne)
+{
+    const auto [count, referenceCounted] = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = deformationSamples(count);
+
+    const auto meshObject = convertSamples(samples, referenceCounted);
+
+    ASSERT_TRUE(meshObject);
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+    ASSERT_EQ(meshObject->get_motion_segment_count(), count - 1);
+    EXPECT_EQ(meshObject->get_vertex(1), asGVector(points(4)[1]));
+    EXPECT_EQ(meshObject->get_vertex_normal(0), asGVector(Axes[0]));
+    for (size_t key = 0; key + 1 < count; ++key)
+    {
+        SCOPED_TRACE("key " + std::to_string(key));
+        const std::vector<Imath::V3f> p = static_cast<const MeshPrimitive*>(samples[key + 1].get())
+                                              ->variableData<Vorn::V3fVectorData>("P")
+                                              ->readable();
+        for (size_t i = 0; i < p.size(); ++i)
+        {
+            EXPECT_EQ(meshObject->get_vertex_pose(i, key), asGVector(p[i]));
+            EXPECT_EQ(meshObject->get_vertex_normal_pose(i, key), asGVector(Axes[(key + 1) % 4]));
+            EXPECT_EQ(meshObject->get_vertex_tangent_pose(i, key), asGVector(Axes[(key + 2) % 4]));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoKeys,
+                         testing::Combine(testing::Values(1, 2, 4), testing::Bool()),
+                         [](const auto& info)
+                         {
+                             return std::to_string(std::get<0>(info.param)) + "Samples" +
+                                    (std::get<1>(info.param) ? "ReferenceCounted" : "Raw");
+                         });
+
+TEST(MeshAlgoKeys, KeysFollowTheNormalsTheBaseKept)
+{
+    // The base's "N" is refused with a warning, so the keys' "N" are not read, whatever they are.
+    std::vector<Vorn::ObjectPtr> samples = deformationSamples(2);
+    setVariable(static_cast<MeshPrimitive*>(samples[0].get()), "N", PrimitiveVariable::Vertex,
+                new Vorn::FloatVectorData({1, 2, 3, 4}));
+    static_cast<MeshPrimitive*>(samples[1].get())->variables.erase("N");
+    CapturedMessages messages;
+
+    const auto meshObject = convertSamples(samples, false);
+
+    EXPECT_EQ(messages.lines().size(), 1u);
+    EXPECT_EQ(meshObject->get_vertex_normal_count(), 0u);
+    EXPECT_EQ(meshObject->get_vertex_tangent_count(), 4u);
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+}
+
+TEST(MeshAlgoKeys, OnlyTheNormalCountIsCompared)
+{
+    // Uniform "N" of as many values as the base's vertex "N": accepted, and a zero-length normal
+    // is stored as (1, 0, 0) as in the base.
+    std::vector<Vorn::ObjectPtr> samples = deformationSamples(2);
+    setVariable(static_cast<MeshPrimitive*>(samples[1].get()), "N", PrimitiveVariable::Uniform,
+                v3fs({{0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 5}}), ints({0, 0}));
+
+    const auto meshObject = convertSamples(samples, false);
+
+    EXPECT_EQ(meshObject->get_vertex_normal_pose(0, 0), GVector3(1, 0, 0));
+    EXPECT_EQ(meshObject->get_vertex_normal_pose(1, 0), GVector3(0, 0, 1));
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+}
+
+namespace
+{
+
+struct KeyErrorCase
+{
+    const char* name;
+    std::function<std::vector<Vorn::ObjectPtr>()> samples;
+    std::string message;
+    // Whether the base mesh object was made (and must have been released) before the failure.
+    bool baseMade;
+};
+
+std::ostream& operator<<(std::ostream& stream, const KeyErrorCase& c)
+{
+    return stream << c.name;
+}
+
+class MeshAlgoKeyErrors : public testing::TestWithParam<KeyErrorCase>
+{
+};
+
+// Two deformation samples with `change` applied to the second.
+const auto secondSample = [](std::function<void(MeshPrimitive*)> change)
+{
+    return [=]
+    {
+        std::vector<Vorn::ObjectPtr> samples = deformationSamples(2);
+        change(static_cast<MeshPrimitive*>(samples[1].get()));
+        return samples;
+    };
+};
+
+const auto erase = [](const char* name)
+{ return secondSample([=](MeshPrimitive* mesh) { mesh->variables.erase(name); }); };
+
+const auto asFloats = [](const char* name)
+{
+    return secondSample(
+        [=](MeshPrimitive* mesh)
+        { setVariable(mesh, name, PrimitiveVariable::Vertex, new Vorn::FloatVectorData({1})); });
+};
+
+const auto resized = [](const char* name, size_t count)
+{
+    return secondSample(
+        [=](MeshPrimitive* mesh)
+        { setVariable(mesh, name, PrimitiveVariable::Vertex, v3fs(points(count))); });
+};
+
+const KeyErrorCase KeyErrorCases[] = {
+    {"ThreeSamples", [] { return deformationSamples(3); },
+     "Number of motion samples must be a power of 2.", false},
+    {"NoSamples", [] { return std::vector<Vorn::ObjectPtr>(); },
+     "Number of motion samples must be at least 1.", false},
+    {"NullSample",
+     [] {
+         return std::vector<Vorn::ObjectPtr>{deformationSample(0), nullptr};
+     },
+     "Unsupported primitive", false},
+    {"SampleNotAMesh",
+     [] {
+         return std::vector<Vorn::ObjectPtr>{deformationSample(0), new Vorn::FloatData(1)};
+     },
+     "Unsupported primitive", false},
+    {"KeyWithoutP", erase("P"), NoVertexP, true},
+    {"KeyWithIndexedP",
+     secondSample(
+         [](MeshPrimitive* mesh) {
+             mesh->variables["P"].indices = ints({0, 1, 2, 3});
+         }),
+     "Primitive::variableData() can only be used for non-indexed variables. Use "
+     "Primitive::expandedVariableData() or access Primitive::variables directly. Primitive "
+     "variable name: 'P'",
+     true},
+    {"KeyWithAnotherPCount", resized("P", 5),
+     "MeshPrimitive \"P\" primitive variable has different number of values than first "
+     "deformation sample.",
+     true},
+    {"KeyWithoutNormals", erase("N"), "MeshPrimitive missing normals in motion sample.", true},
+    {"KeyNormalsOfFloatType", asFloats("N"),
+     "MeshPrimitive \"N\" primitive variable has unsupported type \"FloatVectorData\" (expected "
+     "V3fVectorData).",
+     true},
+    {"KeyWithAnotherNormalCount", resized("N", 3),
+     "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation "
+     "sample.",
+     true},
+    {"KeyWithoutTangents", erase("uTangent"), "MeshPrimitive missing tangents in motion sample.",
+     true},
+    {"KeyTangentsOfFloatType", asFloats("uTangent"),
+     "MeshPrimitive \"uTangent\" primitive variable has unsupported type \"FloatVectorData\" "
+     "(expected V3fVectorData).",
+     true},
+    {"KeyWithAnotherTangentCount", resized("uTangent", 5),
+     "MeshPrimitive \"uTangent\" primitive variable has different interpolation than first "
+     "deformation sample.",
+     true},
+    {"QuadsWithFaceVaryingNormals",
+     []
+     {
+         // The base holds six normals per quad after triangulation, a key's "N" four.
+         std::vector<Vorn::ObjectPtr> samples;
+         for (int i = 0; i < 2; ++i)
+         {
+             const MeshPrimitivePtr mesh = twoQuads();
+             setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(points(8)));
+             samples.push_back(mesh);
+         }
+         return samples;
+     },
+     "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation "
+     "sample.",
+     true},
+};
+
+} // namespace
+
+TEST_P(MeshAlgoKeyErrors, ThrowAndLeaveNothing)
+{
+    const KeyErrorCase& c = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = c.samples();
+    for (const bool referenceCounted : {false, true})
+    {
+        SCOPED_TRACE(referenceCounted ? "reference counted" : "raw");
+        std::string message;
+        const auto created = entitiesCreatedBy(
+            [&] { message = exceptionText([&] { convertSamples(samples, referenceCounted); }); });
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(created, c.baseMade ? 1u : 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoKeyErrors, testing::ValuesIn(KeyErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
