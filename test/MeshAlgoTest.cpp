@@ -143,11 +143,6 @@ struct IndexCase
     std::vector<foundation::uint32> expected;
 };
 
-std::ostream& operator<<(std::ostream& stream, const IndexCase& c)
-{
-    return stream << c.name;
-}
-
 class MeshAlgoCornerIndices : public testing::TestWithParam<IndexCase>
 {
 };
@@ -211,8 +206,7 @@ TEST_P(MeshAlgoCornerIndices, FollowTheInterpolation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoCornerIndices, testing::ValuesIn(IndexCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoCornerIndices, testing::ValuesIn(IndexCases), CaseName());
 
 TEST(MeshAlgoConvert, IndexedNormalsAreStoredAsTheirRawValues)
 {
@@ -240,11 +234,6 @@ struct NormaliseCase
     Imath::V3f input;
     GVector3 expected;
 };
-
-std::ostream& operator<<(std::ostream& stream, const NormaliseCase& c)
-{
-    return stream << c.name;
-}
 
 class MeshAlgoNormalise : public testing::TestWithParam<NormaliseCase>
 {
@@ -278,8 +267,7 @@ TEST_P(MeshAlgoNormalise, NormalsAndTangentsAlike)
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoNormalise, testing::ValuesIn(NormaliseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoNormalise, testing::ValuesIn(NormaliseCases), CaseName());
 
 // --- Warnings ----------------------------------------------------------------------------------
 
@@ -294,11 +282,6 @@ struct WarningCase
     // What the mesh object keeps: texture coordinates, normals, tangents.
     size_t texCoords, normals, tangents;
 };
-
-std::ostream& operator<<(std::ostream& stream, const WarningCase& c)
-{
-    return stream << c.name;
-}
 
 class MeshAlgoWarnings : public testing::TestWithParam<WarningCase>
 {
@@ -495,8 +478,7 @@ TEST_P(MeshAlgoWarnings, LeaveTheDataOut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoWarnings, testing::ValuesIn(WarningCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoWarnings, testing::ValuesIn(WarningCases), CaseName());
 
 // --- Errors ------------------------------------------------------------------------------------
 
@@ -509,11 +491,6 @@ struct ErrorCase
     std::function<Vorn::ObjectPtr()> object;
     std::string message;
 };
-
-std::ostream& operator<<(std::ostream& stream, const ErrorCase& c)
-{
-    return stream << c.name;
-}
 
 class MeshAlgoErrors : public testing::TestWithParam<ErrorCase>
 {
@@ -582,8 +559,7 @@ TEST_P(MeshAlgoErrors, ThrowBeforeAnythingIsCreated)
     EXPECT_EQ(created, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoErrors, testing::ValuesIn(ErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoErrors, testing::ValuesIn(ErrorCases), CaseName());
 
 TEST(MeshAlgoConvert, ATriangulationFailureReleasesTheMeshObject)
 {
@@ -740,11 +716,6 @@ struct KeyErrorCase
     bool baseMade;
 };
 
-std::ostream& operator<<(std::ostream& stream, const KeyErrorCase& c)
-{
-    return stream << c.name;
-}
-
 class MeshAlgoKeyErrors : public testing::TestWithParam<KeyErrorCase>
 {
 };
@@ -860,5 +831,4 @@ TEST_P(MeshAlgoKeyErrors, ThrowAndLeaveNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoKeyErrors, testing::ValuesIn(KeyErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoKeyErrors, testing::ValuesIn(KeyErrorCases), CaseName());

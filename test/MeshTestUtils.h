@@ -80,6 +80,17 @@ inline void setVariable(VornScene::MeshPrimitive* mesh, const std::string& name,
         VornScene::PrimitiveVariable(interpolation, std::move(data), std::move(indices));
 }
 
+// Names the instances of a table of cases after the rows' `name` member, so that a failure says
+// which row failed.
+struct CaseName
+{
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
+
 // A class derived from the mesh primitive, which counts the copies made of any of its objects
 // (blends start as copies too).
 class CountingMesh : public VornScene::MeshPrimitive
