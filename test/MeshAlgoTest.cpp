@@ -24,6 +24,8 @@ using VornScene::PrimitiveVariable;
 namespace
 {
 
+using MeshTestUtils::operator<<;
+
 const foundation::uint32 None = renderer::Triangle::None;
 typedef std::array<foundation::uint32, 3> Corners;
 
@@ -588,12 +590,7 @@ auto_release_ptr<MeshObject> convertSamples(const std::vector<Vorn::ObjectPtr>& 
     {
         return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(samples));
     }
-    std::vector<const Vorn::Object*> raw;
-    for (const Vorn::ObjectPtr& sample : samples)
-    {
-        raw.push_back(sample.get());
-    }
-    return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(raw));
+    return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(raw(samples)));
 }
 
 const Imath::V3f Axes[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,17 @@ inline VornScene::MeshPrimitivePtr twoQuads()
     return makeMesh({4, 4}, {0, 1, 4, 3, 1, 2, 5, 4}, points(6));
 }
 
+// The samples as the raw-pointer overloads take them.
+inline std::vector<const Vorn::Object*> raw(const std::vector<Vorn::ObjectPtr>& samples)
+{
+    std::vector<const Vorn::Object*> result;
+    for (const Vorn::ObjectPtr& sample : samples)
+    {
+        result.push_back(sample.get());
+    }
+    return result;
+}
+
 inline void setVariable(VornScene::MeshPrimitive* mesh, const std::string& name,
                         VornScene::PrimitiveVariable::Interpolation interpolation,
                         Vorn::DataPtr data, Vorn::IntVectorDataPtr indices = nullptr)
@@ -90,6 +102,16 @@ struct CaseName
         return info.param.name;
     }
 };
+
+// Prints a row of a table of cases (a struct whose `name` is a C string) as its name; bring it
+// into the namespace of the rows with `using MeshTestUtils::operator<<;` so that GoogleTest finds
+// it.
+template <typename Case, typename = std::enable_if_t<
+                             std::is_same_v<std::decay_t<decltype(Case::name)>, const char*>>>
+std::ostream& operator<<(std::ostream& stream, const Case& c)
+{
+    return stream << c.name;
+}
 
 // A class derived from the mesh primitive, which counts the copies made of any of its objects
 // (blends start as copies too).

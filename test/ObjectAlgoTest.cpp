@@ -26,6 +26,8 @@ using VornScene::PrimitiveVariable;
 namespace
 {
 
+using MeshTestUtils::operator<<;
+
 // twoQuads() with "P" scaled by `scale`, so that each sample's positions are its own. Quads,
 // because the triangulation of an all-triangle mesh is a copy, which would count as one.
 MeshPrimitivePtr scaledMesh(float scale)
@@ -49,16 +51,6 @@ Vorn::ObjectPtr countingMesh(float scale)
 auto_release_ptr<MeshObject> asMeshObject(renderer::Object* object)
 {
     return auto_release_ptr<MeshObject>(dynamic_cast<MeshObject*>(object));
-}
-
-std::vector<const Vorn::Object*> raw(const std::vector<Vorn::ObjectPtr>& samples)
-{
-    std::vector<const Vorn::Object*> result;
-    for (const Vorn::ObjectPtr& sample : samples)
-    {
-        result.push_back(sample.get());
-    }
-    return result;
 }
 
 struct SupportCase
