@@ -183,6 +183,8 @@ std::string exceptionText(F&& f)
 template <typename F>
 foundation::UniqueID entitiesCreatedBy(F&& f)
 {
+    // The objects' class id takes an id from the same counter the first time it is asked for.
+    renderer::Object::get_class_uid();
     const foundation::UniqueID before = foundation::new_guid();
     f();
     return foundation::new_guid() - before - 1;
