@@ -452,13 +452,20 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
     const std::vector<int>& ids = topology.vertexIds;
     const size_t triangleCount = triangulated->numFaces();
 
-    const size_t None = renderer::Triangle::None;
+    // Filled field by field: the record is plain data, and the library's constructors are out of
+    // line, which costs a call per triangle on production-size meshes.
+    renderer::Triangle record;
+    record.m_n0 = record.m_n1 = record.m_n2 = renderer::Triangle::None;
+    record.m_a0 = record.m_a1 = record.m_a2 = renderer::Triangle::None;
+    record.m_pa = static_cast<foundation::uint32>(materialSlot);
     std::vector<renderer::Triangle> triangles;
     triangles.reserve(triangleCount);
     for (size_t t = 0; t < triangleCount; ++t)
     {
-        triangles.emplace_back(size_t(ids[3 * t]), size_t(ids[3 * t + 1]), size_t(ids[3 * t + 2]),
-                               None, None, None, None, None, None, materialSlot);
+        record.m_v0 = static_cast<foundation::uint32>(ids[3 * t]);
+        record.m_v1 = static_cast<foundation::uint32>(ids[3 * t + 1]);
+        record.m_v2 = static_cast<foundation::uint32>(ids[3 * t + 2]);
+        triangles.push_back(record);
     }
 
     convertTexCoords(*triangulated, topology, *meshObject, triangles);
