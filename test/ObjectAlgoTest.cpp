@@ -1,1 +1,300 @@
 // Tests of ObjectAlgo.
+
+#include "VornAppleseed/ObjectAlgo.h"
+
+#include "MeshTestUtils.h"
+
+#include "VornScene/Camera.h"
+
+#include "renderer/api/object.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace MeshTestUtils;
+
+using foundation::auto_release_ptr;
+using renderer::GVector3;
+using renderer::MeshObject;
+using VornScene::MeshPrimitive;
+using VornScene::MeshPrimitivePtr;
+using VornScene::PrimitiveVariable;
+
+namespace
+{
+
+using MeshTestUtils::operator<<;
+
+// twoQuads() with "P" scaled by `scale`, so that each sample's positions are its own. Quads,
+// because the triangulation of an all-triangle mesh is a copy, which would count as one.
+MeshPrimitivePtr scaledMesh(float scale)
+{
+    const MeshPrimitivePtr mesh = twoQuads();
+    std::vector<Imath::V3f> p = points(6);
+    for (Imath::V3f& point : p)
+    {
+        point *= scale;
+    }
+    setVariable(mesh.get(), "P", PrimitiveVariable::Vertex, v3fs(p));
+    return mesh;
+}
+
+Vorn::ObjectPtr countingMesh(float scale)
+{
+    return new CountingMesh(*scaledMesh(scale));
+}
+
+// The mesh object made from `object`, or null when convert() did not make a mesh object.
+auto_release_ptr<MeshObject> asMeshObject(renderer::Object* object)
+{
+    return auto_release_ptr<MeshObject>(dynamic_cast<MeshObject*>(object));
+}
+
+struct SupportCase
+{
+    const char* name;
+    std::function<Vorn::ObjectPtr()> object;
+    bool supported;
+};
+
+class ObjectAlgoSupport : public testing::TestWithParam<SupportCase>
+{
+};
+
+const SupportCase SupportCases[] = {
+    {"Null", [] { return Vorn::ObjectPtr(); }, false},
+    {"Mesh", [] { return Vorn::ObjectPtr(scaledMesh(1)); }, true},
+    {"DerivedMesh", [] { return countingMesh(1); }, true},
+    {"MeshWithoutP",
+     []
+     {
+         const MeshPrimitivePtr mesh = twoTriangles();
+         mesh->variables.clear();
+         return Vorn::ObjectPtr(mesh);
+     },
+     true},
+    {"Data", [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); }, false},
+    {"Camera", [] { return Vorn::ObjectPtr(new VornScene::Camera()); }, false},
+};
+
+} // namespace
+
+TEST_P(ObjectAlgoSupport, SupportedObjectsConvertToMeshObjects)
+{
+    const SupportCase& c = GetParam();
+    const Vorn::ObjectPtr object = c.object();
+    EXPECT_EQ(VornAppleseed::ObjectAlgo::isPrimitiveSupported(object.get()), c.supported);
+
+    renderer::Object* converted = nullptr;
+    const std::string message =
+        exceptionText([&] { converted = VornAppleseed::ObjectAlgo::convert(object.get()); });
+    const auto meshObject = asMeshObject(converted);
+    if (!c.supported)
+    {
+        EXPECT_EQ(message, "AppleseedRenderer: Unsupported primitive");
+    }
+    else if (object->isInstanceOf(MeshPrimitive::staticTypeId()) &&
+             static_cast<const MeshPrimitive*>(object.get())->variables.empty())
+    {
+        // Supported, but the mesh conversion's own message passes through.
+        EXPECT_EQ(message,
+                  "MeshPrimitive does not have \"P\" primitive variable of interpolation type "
+                  "Vertex.");
+    }
+    else
+    {
+        ASSERT_TRUE(meshObject);
+        EXPECT_STREQ(meshObject->get_name(), "mesh");
+        EXPECT_EQ(meshObject->get_vertex_count(), 6u);
+        EXPECT_EQ(meshObject->get_triangle_count(), 4u);
+        EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSupport, testing::ValuesIn(SupportCases), CaseName());
+
+// --- Motion samples ----------------------------------------------------------------------------
+
+namespace
+{
+
+struct TimingCase
+{
+    const char* name;
+    std::vector<float> times;
+    float shutterOpen, shutterClose;
+    bool resampled;
+    size_t segments;
+};
+
+class ObjectAlgoTiming : public testing::TestWithParam<TimingCase>
+{
+};
+
+const TimingCase TimingCases[] = {
+    {"EndsExact", {0, 1}, 0, 1, false, 1},
+    {"SingleSampleAtAClosedShutter", {0}, 0, 0, false, 0},
+    {"LastTimeJustWithinTolerance", {0, 99.5f}, 0, 100, false, 1},
+    {"LastTimeBelowTolerance", {0, 99}, 0, 100, true, 1},
+    // Not symmetric: 100 / 101 is within 0.99 where 100 / 99 is above 1.01.
+    {"LastTimeAboveWithinTolerance", {0, 101}, 0, 100, false, 1},
+    {"FirstTimeAtTheAbsoluteLimit", {0.01f, 1}, 0, 1, true, 1},
+    {"FirstTimeBelowTheAbsoluteLimit", {0.0099f, 1}, 0, 1, false, 1},
+    {"FirstTimeOfOppositeSign", {0.25f, 0.75f}, -0.25f, 0.75f, true, 1},
+    {"EndsOutsideTheSamples", {0.2f, 0.8f}, 0, 1, true, 1},
+    {"EvenSpacing", {0, 1 / 3.0f, 2 / 3.0f, 1}, 0, 1, false, 3},
+    {"UnevenSpacing", {0, 0.1f, 0.5f, 1}, 0, 1, true, 3},
+    {"ThreeTimes", {-0.25f, 0, 0.25f}, -0.25f, 0.25f, true, 3},
+    // A single sample away from the shutter: one copy of it, a static mesh.
+    {"SingleSampleOutsideTheShutter", {0.5f}, 0, 1, true, 0},
+};
+
+} // namespace
+
+TEST_P(ObjectAlgoTiming, SamplesAreResampledOnlyWhenTheTimesDoNotFit)
+{
+    const TimingCase& c = GetParam();
+    std::vector<Vorn::ObjectPtr> samples;
+    for (size_t i = 0; i < c.times.size(); ++i)
+    {
+        samples.push_back(countingMesh(float(i + 1)));
+    }
+    CountingMesh::copies() = 0;
+
+    const auto meshObject = asMeshObject(
+        VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen, c.shutterClose));
+
+    ASSERT_TRUE(meshObject);
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+    EXPECT_EQ(CountingMesh::copies() != 0, c.resampled);
+    EXPECT_EQ(meshObject->get_motion_segment_count(), c.segments);
+    // Vertex 1 is (1, 2, 3) scaled by the sample number + 1.
+    EXPECT_EQ(meshObject->get_vertex(1), GVector3(1, 2, 3));
+    if (c.segments != 0)
+    {
+        const float last = float(c.times.size());
+        EXPECT_EQ(meshObject->get_vertex_pose(1, c.segments - 1),
+                  GVector3(last, 2 * last, 3 * last));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoTiming, testing::ValuesIn(TimingCases), CaseName());
+
+TEST(ObjectAlgoMotion, ResampledKeysAreBlendsOfTheSamples)
+{
+    // The worked case: shutter and times (-0.25, 0, 0.25) give keys at -1/12, 1/12 and 0.25.
+    const std::vector<Vorn::ObjectPtr> samples = {scaledMesh(0), scaledMesh(3), scaledMesh(6)};
+
+    const auto meshObject = asMeshObject(
+        VornAppleseed::ObjectAlgo::convert(raw(samples), {-0.25f, 0, 0.25f}, -0.25f, 0.25f));
+
+    ASSERT_EQ(meshObject->get_motion_segment_count(), 3u);
+    EXPECT_EQ(meshObject->get_vertex(1), GVector3(0, 0, 0));
+    const float expected[] = {2, 4, 6};
+    for (size_t key = 0; key < 3; ++key)
+    {
+        const GVector3 pose = meshObject->get_vertex_pose(1, key);
+        EXPECT_NEAR(pose.x, expected[key], 1e-5f) << "key " << key;
+        EXPECT_NEAR(pose.z, 3 * expected[key], 1e-5f) << "key " << key;
+    }
+}
+
+namespace
+{
+
+struct MotionErrorCase
+{
+    const char* name;
+    std::function<std::vector<Vorn::ObjectPtr>()> samples;
+    std::vector<float> times;
+    std::string message;
+};
+
+class ObjectAlgoMotionErrors : public testing::TestWithParam<MotionErrorCase>
+{
+};
+
+const auto samplesOf = [](std::function<Vorn::ObjectPtr()> first,
+                          std::function<Vorn::ObjectPtr()> second) {
+    return [=] { return std::vector<Vorn::ObjectPtr>{first(), second()}; };
+};
+
+const auto mesh = [] { return Vorn::ObjectPtr(twoTriangles()); };
+const auto null = [] { return Vorn::ObjectPtr(); };
+const auto data = [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); };
+const auto derived = [] { return countingMesh(1); };
+
+const MotionErrorCase MotionErrorCases[] = {
+    {"FirstNull", samplesOf(null, mesh), {0, 1}, "Unsupported primitive"},
+    {"FirstNotAMesh", samplesOf(data, mesh), {0, 1}, "Unsupported primitive"},
+    {"LaterOfADerivedType", samplesOf(mesh, derived), {0, 1}, "Inconsistent object types."},
+    {"LaterNotAMesh", samplesOf(mesh, data), {0, 1}, "Inconsistent object types."},
+    {"LaterNull", samplesOf(mesh, null), {0, 1}, "Inconsistent object types."},
+    {"NoSamples",
+     [] { return std::vector<Vorn::ObjectPtr>(); },
+     {},
+     "Number of motion samples must be at least 1."},
+    {"FewerTimesThanSamples",
+     samplesOf(mesh, mesh),
+     {0},
+     "Number of motion samples and times must be equal."},
+    // These times would fit the reversed shutter of the test.
+    {"TimesDescending",
+     samplesOf(mesh, mesh),
+     {1, 0},
+     "Motion sample times must be in ascending order."},
+    {"TimeNotANumber",
+     samplesOf(mesh, mesh),
+     {0, std::nanf("")},
+     "Motion sample times must be in ascending order."},
+    // Under the reversed shutter of the test, the keys at 2/3 and 1/3 are blends.
+    {"SamplesThatCannotBeBlended",
+     [] {
+         return std::vector<Vorn::ObjectPtr>{scaledMesh(1), scaledMesh(2), twoTriangles()};
+     },
+     {0, 0.5f, 1},
+     "Motion samples 1 and 2 cannot be interpolated."},
+};
+
+} // namespace
+
+TEST_P(ObjectAlgoMotionErrors, ThrowBeforeAnythingIsCreated)
+{
+    const MotionErrorCase& c = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = c.samples();
+    std::string message;
+    const auto created = entitiesCreatedBy(
+        [&]
+        {
+            message = exceptionText(
+                [&] { VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, 1, 0); });
+        });
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(created, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoMotionErrors, testing::ValuesIn(MotionErrorCases),
+                         CaseName());
+
+TEST(ObjectAlgoMotion, AKeyFailureAfterResamplingLeavesNothing)
+{
+    // The copy made for the shutter's close has no "N" while the base has normals; the mesh
+    // object and the resampled samples must both be dropped (the leak checker sees them).
+    const MeshPrimitivePtr first = twoTriangles();
+    setVariable(first.get(), "N", PrimitiveVariable::Vertex, v3fs(points(4)));
+    const std::vector<Vorn::ObjectPtr> samples = {first, twoTriangles(), twoTriangles()};
+    std::string message;
+    const auto created = entitiesCreatedBy(
+        [&]
+        {
+            message = exceptionText(
+                [&] {
+                    VornAppleseed::ObjectAlgo::convert(raw(samples), {0, 0.5f, 1}, 0, 1);
+                });
+        });
+    EXPECT_EQ(message, "MeshPrimitive missing normals in motion sample.");
+    EXPECT_EQ(created, 1u);
+}

@@ -3,4 +3,78 @@
 
 #include "VornAppleseed/Export.h"
 
+#include <boost/intrusive_ptr.hpp>
+
+#include <vector>
+
+namespace Vorn
+{
+class Object;
+} // namespace Vorn
+
+namespace renderer
+{
+class MeshObject;
+} // namespace renderer
+
+// Mesh primitives to appleseed mesh objects, static or with deformation keys.
+//
+// Principles: every function returns a new renderer::MeshObject named "mesh", with no parameters
+// and one material slot "default"; the caller owns it and destroys it with release(). Inputs are
+// only read. Polygons are fan-triangulated by the toolkit first. Only a missing or unusable "P"
+// (or bad topology) is fatal: unusable optional data ("uv", "N", "uTangent") is reported with
+// Vorn::msg at warning level, context "ToAppleseedMeshConverter::doConversion", at most one
+// warning per variable in the order uv, N, uTangent, and left out. Normals and tangents are
+// normalised in single precision; a zero-length one becomes (1, y, z), so (0, 0, 0) is stored as
+// (1, 0, 0). A failure throws Vorn::Exception and leaves nothing allocated. No state, no locks:
+// concurrent calls on different meshes are independent.
+
+namespace VornAppleseed
+{
+namespace MeshAlgo
+{
+
+// The mesh object of one mesh primitive: one vertex per "P" value (Vertex interpolation, not
+// indexed), one texture coordinate per "uv" value (two-float vector data, Vertex, Varying or
+// FaceVarying, indexed or not), one normal per "N" value (Vertex, Varying or FaceVarying; an index
+// array of "N" is not consulted), one tangent per "uTangent" value (Vertex or Varying) and one
+// triangle per face of the triangulated mesh. Triangles have no normal or texture-coordinate
+// index (0xFFFFFFFF) where that data is left out. "uv", "N" or "uTangent" whose values or indices
+// cannot cover what the triangles read (too few values or indices, an index outside the values)
+// are left out with a warning naming the counts.
+// Throws Vorn::Exception, before anything is created:
+// - "Unsupported primitive" when `object` is null or not a mesh primitive;
+// - "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex." when "P"
+//   is absent, not Vertex or not three-float vector data; the toolkit's accessor's own message
+//   when a Vertex "P" has an index array;
+// - "MeshPrimitive vertex id <id> is out of range: \"P\" primitive variable has <n> values." when
+//   a vertex id is not below the number of "P" values.
+// The triangulation's exceptions pass through after the mesh object has been released.
+VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
+
+// The mesh object of samples[0], as convert(object), with samples.size() - 1 motion segments:
+// key i - 1 holds the "P" of samples[i] and, where the base kept normals or tangents, the
+// normalised "N" or "uTangent" of samples[i] (read as stored, before triangulation; only their
+// counts are compared with the base's). Throws Vorn::Exception:
+// - "Number of motion samples must be a power of 2." (tested first);
+// - "Number of motion samples must be at least 1." for no samples;
+// - "Unsupported primitive" when a sample is null or not a mesh primitive;
+// - the exceptions of convert(object) for samples[0];
+// - for a key: "MeshPrimitive does not have \"P\" primitive variable of interpolation type
+//   Vertex.", "MeshPrimitive \"P\" primitive variable has different number of values than first
+//   deformation sample.", "MeshPrimitive missing normals in motion sample.", "MeshPrimitive \"N\"
+//   primitive variable has unsupported type \"<type name>\" (expected V3fVectorData).",
+//   "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation
+//   sample." and the same three for "uTangent" ("MeshPrimitive missing tangents in motion
+//   sample."). A failing key releases the mesh object built so far.
+VORNAPPLESEED_API renderer::MeshObject* convert(const std::vector<const Vorn::Object*>& samples);
+
+// The same conversion for samples held by reference-counted pointers (what
+// MotionAlgo::resamplePrimitiveKeys produces); behaves identically.
+VORNAPPLESEED_API renderer::MeshObject*
+convert(const std::vector<boost::intrusive_ptr<Vorn::Object>>& samples);
+
+} // namespace MeshAlgo
+} // namespace VornAppleseed
+
 #endif // VORNAPPLESEED_MESH_ALGO_H

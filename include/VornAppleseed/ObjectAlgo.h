@@ -3,4 +3,60 @@
 
 #include "VornAppleseed/Export.h"
 
+#include <vector>
+
+namespace Vorn
+{
+class Object;
+} // namespace Vorn
+
+namespace renderer
+{
+class Object;
+} // namespace renderer
+
+// The door through which a renderer back-end hands toolkit objects to the library.
+//
+// Principles: the only kind of object converted is VornScene::MeshPrimitive (and classes derived
+// from it); the result is a new appleseed object that the caller owns and destroys with
+// release(). Inputs are only read. Failures throw Vorn::Exception and leave nothing allocated;
+// warnings about unusable optional mesh data go to Vorn::msg (see MeshAlgo.h). No state, no locks:
+// concurrent calls on different objects are independent.
+
+namespace VornAppleseed
+{
+namespace ObjectAlgo
+{
+
+// True when convert() would accept `object`: a non-null mesh primitive or an object of a class
+// derived from it. Never throws.
+VORNAPPLESEED_API bool isPrimitiveSupported(const Vorn::Object* object);
+
+// The appleseed mesh object (entity name "mesh") for one mesh at one moment, as
+// MeshAlgo::convert(object). Throws Vorn::Exception "AppleseedRenderer: Unsupported primitive"
+// for null or any object that is not a mesh primitive; the mesh conversion's exceptions pass
+// through unchanged.
+VORNAPPLESEED_API renderer::Object* convert(const Vorn::Object* object);
+
+// The appleseed mesh object with deformation keys for one mesh given as `samples` at `times`,
+// shown over the shutter from `shutterOpen` to `shutterClose`. When the number of samples is a
+// power of two and the times match the shutter ends and are evenly spaced (each within a relative
+// tolerance of 1%, or an absolute 0.01 next to zero), the samples are converted as they are,
+// without any copy; otherwise they are first resampled with MotionAlgo::resamplePrimitiveKeys.
+// Throws Vorn::Exception, before anything is created:
+// - "Number of motion samples and times must be equal." when their lengths differ;
+// - "Number of motion samples must be at least 1." for no samples;
+// - "Motion sample times must be in ascending order." when a time is below the one before it (or
+//   is not a number);
+// - "Unsupported primitive" when samples[0] is null or not a mesh primitive;
+// - "Inconsistent object types." when a later sample is null or not of samples[0]'s exact type.
+// The exceptions of the resampling and of MeshAlgo::convert(samples) pass through, after the
+// resampled objects have been dropped.
+VORNAPPLESEED_API renderer::Object* convert(const std::vector<const Vorn::Object*>& samples,
+                                            const std::vector<float>& times, float shutterOpen,
+                                            float shutterClose);
+
+} // namespace ObjectAlgo
+} // namespace VornAppleseed
+
 #endif // VORNAPPLESEED_OBJECT_ALGO_H

@@ -1,1 +1,113 @@
 #include "VornAppleseed/ObjectAlgo.h"
+
+#include "SampleTimes.h"
+#include "VornAppleseed/MeshAlgo.h"
+#include "VornAppleseed/MotionAlgo.h"
+
+#include "Vorn/Exception.h"
+#include "Vorn/Object.h"
+
+#include "renderer/api/object.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// Relative closeness of `value` to `reference` (absolute next to zero). Not symmetric: the
+// reference is always the numerator.
+bool approximatelyEqual(float reference, float value)
+{
+    const float absolute = 0.01f;
+    if (reference == 0.0f)
+    {
+        return std::fabs(value) < absolute;
+    }
+    if (value == 0.0f)
+    {
+        return std::fabs(reference) < absolute;
+    }
+    // Decided without dividing where the quotient would overflow or underflow.
+    const float absReference = std::fabs(reference);
+    const float absValue = std::fabs(value);
+    if (absValue < 1.0f && absReference > absValue * std::numeric_limits<float>::max())
+    {
+        return false;
+    }
+    if (absValue > 1.0f && absReference < absValue * std::numeric_limits<float>::min())
+    {
+        return false;
+    }
+    // A quotient that is not a number fails both comparisons.
+    const float quotient = reference / value;
+    return quotient >= 0.99f && quotient <= 1.01f;
+}
+
+// True when the samples at `times` already stand where the deformation keys do: a power of two of
+// them, from shutter open to shutter close, evenly spaced.
+bool timesFitShutter(const std::vector<float>& times, float shutterOpen, float shutterClose)
+{
+    const size_t count = times.size();
+    if ((count & (count - 1)) || !approximatelyEqual(shutterOpen, times[0]) ||
+        !approximatelyEqual(shutterClose, times[count - 1]))
+    {
+        return false;
+    }
+    if (count > 1)
+    {
+        const float spacing = times[1] - times[0];
+        for (size_t i = 1; i < count; ++i)
+        {
+            if (!approximatelyEqual(spacing, times[i] - times[i - 1]))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool VornAppleseed::ObjectAlgo::isPrimitiveSupported(const Vorn::Object* object)
+{
+    return object && object->isInstanceOf(Vorn::MeshPrimitiveTypeId);
+}
+
+renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object)
+{
+    if (!isPrimitiveSupported(object))
+    {
+        throw Vorn::Exception("AppleseedRenderer: Unsupported primitive");
+    }
+    return MeshAlgo::convert(object);
+}
+
+renderer::Object*
+VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& samples,
+                                   const std::vector<float>& times, float shutterOpen,
+                                   float shutterClose)
+{
+    MotionAlgo::Detail::checkSampleTimes(samples.size(), times);
+    if (!isPrimitiveSupported(samples[0]))
+    {
+        throw Vorn::Exception("Unsupported primitive");
+    }
+    const Vorn::TypeId typeId = samples[0]->typeId();
+    for (size_t i = 1; i < samples.size(); ++i)
+    {
+        if (!samples[i] || samples[i]->typeId() != typeId)
+        {
+            throw Vorn::Exception("Inconsistent object types.");
+        }
+    }
+
+    if (timesFitShutter(times, shutterOpen, shutterClose))
+    {
+        return MeshAlgo::convert(samples);
+    }
+    std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
+    MotionAlgo::resamplePrimitiveKeys(samples, times, shutterOpen, shutterClose, resampled);
+    return MeshAlgo::convert(resampled);
+}

@@ -1,0 +1,26 @@
+#ifndef VORNAPPLESEED_SAMPLE_TIMES_H
+#define VORNAPPLESEED_SAMPLE_TIMES_H
+
+// Private to the library: the check of motion sample times shared by the motion-sample entry of
+// ObjectAlgo and by MotionAlgo, which both read times by the samples' indices.
+
+#include <cstddef>
+#include <vector>
+
+namespace VornAppleseed
+{
+namespace MotionAlgo
+{
+namespace Detail
+{
+
+// Throws Vorn::Exception "Number of motion samples and times must be equal.", "Number of motion
+// samples must be at least 1." or "Motion sample times must be in ascending order." (also for a
+// time that is not a number), tested in that order.
+void checkSampleTimes(size_t sampleCount, const std::vector<float>& times);
+
+} // namespace Detail
+} // namespace MotionAlgo
+} // namespace VornAppleseed
+
+#endif // VORNAPPLESEED_SAMPLE_TIMES_H

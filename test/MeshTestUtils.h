@@ -1,0 +1,279 @@
+#ifndef VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
+#define VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
+
+// What the geometry tests share: small meshes, captured messages, the check of what appleseed
+// relies on in a mesh object, and ways to see that a failure created nothing.
+
+#include "VornScene/MeshPrimitive.h"
+
+#include "Vorn/CapturingMessageHandler.h"
+#include "Vorn/Exception.h"
+#include "Vorn/TypedData.h"
+
+#include "foundation/utility/uid.h"
+#include "renderer/api/object.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace MeshTestUtils
+{
+
+inline Vorn::IntVectorDataPtr ints(std::vector<int> values)
+{
+    return new Vorn::IntVectorData(std::move(values));
+}
+
+inline Vorn::V3fVectorDataPtr v3fs(std::vector<Imath::V3f> values)
+{
+    return new Vorn::V3fVectorData(std::move(values));
+}
+
+inline Vorn::V2fVectorDataPtr v2fs(std::vector<Imath::V2f> values)
+{
+    return new Vorn::V2fVectorData(std::move(values));
+}
+
+// `count` distinct points (i, 2i, 3i).
+inline std::vector<Imath::V3f> points(size_t count)
+{
+    std::vector<Imath::V3f> result;
+    for (size_t i = 0; i < count; ++i)
+    {
+        result.emplace_back(float(i), float(2 * i), float(3 * i));
+    }
+    return result;
+}
+
+inline VornScene::MeshPrimitivePtr makeMesh(std::vector<int> verticesPerFace,
+                                            std::vector<int> vertexIds, std::vector<Imath::V3f> p)
+{
+    return new VornScene::MeshPrimitive(ints(std::move(verticesPerFace)),
+                                        ints(std::move(vertexIds)), "linear", v3fs(std::move(p)));
+}
+
+// Two triangles over four vertices, (0, 1, 2) and (0, 2, 3): no triangulation changes them.
+inline VornScene::MeshPrimitivePtr twoTriangles()
+{
+    return makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, points(4));
+}
+
+// Two quads side by side over a 3 x 2 grid of vertices; fan triangulation makes (0, 1, 4),
+// (0, 4, 3), (1, 2, 5) and (1, 5, 4) of them.
+inline VornScene::MeshPrimitivePtr twoQuads()
+{
+    return makeMesh({4, 4}, {0, 1, 4, 3, 1, 2, 5, 4}, points(6));
+}
+
+// The samples as the raw-pointer overloads take them.
+inline std::vector<const Vorn::Object*> raw(const std::vector<Vorn::ObjectPtr>& samples)
+{
+    std::vector<const Vorn::Object*> result;
+    for (const Vorn::ObjectPtr& sample : samples)
+    {
+        result.push_back(sample.get());
+    }
+    return result;
+}
+
+inline void setVariable(VornScene::MeshPrimitive* mesh, const std::string& name,
+                        VornScene::PrimitiveVariable::Interpolation interpolation,
+                        Vorn::DataPtr data, Vorn::IntVectorDataPtr indices = nullptr)
+{
+    mesh->variables[name] =
+        VornScene::PrimitiveVariable(interpolation, std::move(data), std::move(indices));
+}
+
+// Names the instances of a table of cases after the rows' `name` member, so that a failure says
+// which row failed.
+struct CaseName
+{
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
+
+// Prints a row of a table of cases (a struct whose `name` is a C string) as its name; bring it
+// into the namespace of the rows with `using MeshTestUtils::operator<<;` so that GoogleTest finds
+// it.
+template <typename Case, typename = std::enable_if_t<
+                             std::is_same_v<std::decay_t<decltype(Case::name)>, const char*>>>
+std::ostream& operator<<(std::ostream& stream, const Case& c)
+{
+    return stream << c.name;
+}
+
+// A class derived from the mesh primitive, which counts the copies made of any of its objects
+// (blends start as copies too).
+class CountingMesh : public VornScene::MeshPrimitive
+{
+public:
+    VORN_DECLARE_OBJECT(CountingMesh, VornScene::MeshPrimitive, 990001);
+
+    explicit CountingMesh(const VornScene::MeshPrimitive& mesh) : VornScene::MeshPrimitive(mesh) {}
+
+    static std::atomic<int>& copies()
+    {
+        static std::atomic<int> count(0);
+        return count;
+    }
+
+protected:
+    ~CountingMesh() override = default;
+
+    Vorn::ObjectPtr doCopy() const override
+    {
+        ++copies();
+        return new CountingMesh(*this);
+    }
+};
+
+// Installs a capturing handler for the lifetime of the object.
+struct CapturedMessages
+{
+    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
+    Vorn::MessageHandler::Scope scope{handler};
+
+    // Each message as "LEVEL : context : message", in order.
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        for (const auto& message : handler->messages())
+        {
+            result.push_back(std::string(Vorn::MessageHandler::levelAsString(message.level)) +
+                             " : " + message.context + " : " + message.message);
+        }
+        return result;
+    }
+};
+
+// The line of one mesh conversion warning, as CapturedMessages::lines() gives it.
+inline std::string meshWarning(const std::string& text)
+{
+    return "WARNING : ToAppleseedMeshConverter::doConversion : " + text;
+}
+
+// The text of the Vorn::Exception that `f` throws; "<no exception>" when it throws none.
+template <typename F>
+std::string exceptionText(F&& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const Vorn::Exception& e)
+    {
+        return e.what();
+    }
+    return "<no exception>";
+}
+
+// The number of appleseed entities (anything with a unique id) that `f` created. The ids come from
+// one counter, so a call that creates nothing leaves it where it was.
+template <typename F>
+foundation::UniqueID entitiesCreatedBy(F&& f)
+{
+    // The objects' class id takes an id from the same counter the first time it is asked for.
+    renderer::Object::get_class_uid();
+    const foundation::UniqueID before = foundation::new_guid();
+    f();
+    return foundation::new_guid() - before - 1;
+}
+
+inline std::array<foundation::uint32, 10> fieldsOf(const renderer::Triangle& t)
+{
+    return {t.m_v0, t.m_v1, t.m_v2, t.m_n0, t.m_n1, t.m_n2, t.m_a0, t.m_a1, t.m_a2, t.m_pa};
+}
+
+// What appleseed relies on in a mesh object: every triangle index within its array (normal and
+// texture-coordinate indices may also be None), a material slot that exists, tangents for every
+// vertex a triangle uses, unit normals and tangents, and every pose of every motion segment
+// present, with unit normal and tangent poses.
+inline testing::AssertionResult meetsAppleseedInvariants(const renderer::MeshObject& mesh)
+{
+    const size_t vertices = mesh.get_vertex_count();
+    const size_t normals = mesh.get_vertex_normal_count();
+    const size_t tangents = mesh.get_vertex_tangent_count();
+    const size_t texCoords = mesh.get_tex_coords_count();
+    const auto optionalIn = [](foundation::uint32 index, size_t count)
+    { return index == renderer::Triangle::None || index < count; };
+    const auto isUnit = [](const renderer::GVector3& v)
+    { return std::fabs(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) - 1.0f) < 1e-5f; };
+
+    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
+    {
+        const auto f = fieldsOf(mesh.get_triangle(t));
+        for (size_t k = 0; k < 3; ++k)
+        {
+            if (f[k] >= vertices || (tangents != 0 && f[k] >= tangents) ||
+                !optionalIn(f[3 + k], normals) || !optionalIn(f[6 + k], texCoords))
+            {
+                return testing::AssertionFailure()
+                       << "triangle " << t << " corner " << k << " has an index out of range";
+            }
+        }
+        if (f[9] >= mesh.get_material_slot_count())
+        {
+            return testing::AssertionFailure() << "triangle " << t << " has no material slot";
+        }
+    }
+    for (size_t i = 0; i < normals; ++i)
+    {
+        if (!isUnit(mesh.get_vertex_normal(i)))
+        {
+            return testing::AssertionFailure() << "normal " << i << " is not of unit length";
+        }
+    }
+    for (size_t i = 0; i < tangents; ++i)
+    {
+        if (!isUnit(mesh.get_vertex_tangent(i)))
+        {
+            return testing::AssertionFailure() << "tangent " << i << " is not of unit length";
+        }
+    }
+    try
+    {
+        for (size_t j = 0; j < mesh.get_motion_segment_count(); ++j)
+        {
+            for (size_t i = 0; i < vertices; ++i)
+            {
+                mesh.get_vertex_pose(i, j);
+            }
+            for (size_t i = 0; i < normals; ++i)
+            {
+                if (!isUnit(mesh.get_vertex_normal_pose(i, j)))
+                {
+                    return testing::AssertionFailure()
+                           << "normal pose " << i << " of key " << j << " is not of unit length";
+                }
+            }
+            for (size_t i = 0; i < tangents; ++i)
+            {
+                if (!isUnit(mesh.get_vertex_tangent_pose(i, j)))
+                {
+                    return testing::AssertionFailure()
+                           << "tangent pose " << i << " of key " << j << " is not of unit length";
+                }
+            }
+        }
+    }
+    catch (const std::out_of_range& e)
+    {
+        return testing::AssertionFailure() << "missing pose: " << e.what();
+    }
+    return testing::AssertionSuccess();
+}
+
+} // namespace MeshTestUtils
+
+#endif // VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
