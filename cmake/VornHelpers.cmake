@@ -30,6 +30,7 @@ function(vorn_add_library name)
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR}
         INSTALL_RPATH "$ORIGIN"
+        INSTALL_RPATH_USE_LINK_PATH ON
         EXPORT_NAME ${name})
     if(ARG_HIDDEN_VISIBILITY)
         set_target_properties(${name} PROPERTIES
