@@ -220,7 +220,8 @@ TEST(ParameterAlgo, ConvertParamsKeepsTheEntriesSetParamTakes)
 }
 
 // Every supported type, and what appleseed's parser does with the text: it accepts each one
-// unchanged, except the empty arrays (it refuses arrays without values) and not-a-number.
+// unchanged, except the empty arrays (it refuses arrays without values), not-a-number and the
+// infinities (its number parser reads none of them).
 TEST(ParameterAlgo, ShaderParametersAreTypedOslTextsAppleseedParses)
 {
     struct Case
@@ -256,6 +257,8 @@ TEST(ParameterAlgo, ShaderParametersAreTypedOslTextsAppleseedParses)
         {"empty int array", makeData(std::vector<int>()), "int[] ",
          "expected at least 1 value, got 0"},
         {"not a number", makeData(kNaN), "float nan", "invalid value \"nan\""},
+        {"infinity", makeData(kInfinity), "float inf", "invalid value \"inf\""},
+        {"negative infinity", makeData(-kInfinity), "float -inf", "invalid value \"-inf\""},
         {"bool", makeData(true), nullptr, nullptr},
         {"double", makeData(0.5), nullptr, nullptr},
         {"integer pair", makeData(Imath::V2i(1, 2)), nullptr, nullptr},

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,14 +68,39 @@ Strings layers(const renderer::ShaderGroup& group)
     return result;
 }
 
+std::string connectionText(const renderer::ShaderConnection& connection)
+{
+    return std::string(connection.get_src_layer()) + "." + connection.get_src_param() + "->" +
+           connection.get_dst_layer() + "." + connection.get_dst_param();
+}
+
 Strings connections(const renderer::ShaderGroup& group)
 {
     Strings result;
     for (const renderer::ShaderConnection& connection : group.shader_connections())
     {
-        result.push_back(std::string(connection.get_src_layer()) + "." +
-                         connection.get_src_param() + "->" + connection.get_dst_layer() + "." +
-                         connection.get_dst_param());
+        result.push_back(connectionText(connection));
+    }
+    return result;
+}
+
+// Layers and connections live in separate containers, so their relative order only shows in
+// their unique ids, which appleseed draws from one increasing counter as each entity is made.
+Strings additions(const renderer::ShaderGroup& group)
+{
+    std::map<foundation::UniqueID, std::string> byId;
+    for (const renderer::Shader& shader : group.shaders())
+    {
+        byId[shader.get_uid()] = std::string("layer ") + shader.get_layer();
+    }
+    for (const renderer::ShaderConnection& connection : group.shader_connections())
+    {
+        byId[connection.get_uid()] = connectionText(connection);
+    }
+    Strings result;
+    for (const auto& [id, text] : byId)
+    {
+        result.push_back(text);
     }
     return result;
 }
@@ -159,6 +185,46 @@ TEST(ShaderNetworkAlgo, LayersFollowTheWalkFromTheOutput)
         EXPECT_EQ(connections(*group), c.groupConnections);
     }
     EXPECT_TRUE(handler->messages().empty());
+}
+
+// Each layer's incoming connections are added right after it, once all their sources exist, and
+// before the next layer: not gathered at the end.
+TEST(ShaderNetworkAlgo, EachLayerIsFollowedByItsIncomingConnections)
+{
+    struct Case
+    {
+        const char* name;
+        Strings shaders;
+        Strings connections;
+        const char* output;
+        Strings additions;
+    };
+    const Case cases[] = {
+        {"chain",
+         {"surface", "mix", "texture"},
+         {"texture.out->mix.in", "mix.out->surface.Cs"},
+         "surface.out",
+         {"layer texture", "layer mix", "texture.out->mix.in", "layer surface",
+          "mix.out->surface.Cs"}},
+        {"diamond",
+         {"D", "C", "B", "A"},
+         {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"},
+         "D.out",
+         {"layer A", "layer B", "A.out->B.in", "layer C", "A.out->C.in", "layer D", "B.out->D.x",
+          "C.out->D.y"}},
+        {"loop closes before its source layer exists",
+         {"A", "B"},
+         {"A.out->B.in", "B.out->A.in"},
+         "B.out",
+         {"layer A", "B.out->A.in", "layer B", "A.out->B.in"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const VornScene::ShaderNetworkPtr network = makeNetwork(c.shaders, c.connections, c.output);
+        const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+        EXPECT_EQ(additions(*group), c.additions);
+    }
 }
 
 TEST(ShaderNetworkAlgo, LayerTypeDropsTheOslPrefixOnly)
