@@ -143,6 +143,9 @@ const TimingCase TimingCases[] = {
     {"LastTimeAboveWithinTolerance", {0, 101}, 0, 100, false, 1},
     {"FirstTimeAtTheAbsoluteLimit", {0.01f, 1}, 0, 1, true, 1},
     {"FirstTimeBelowTheAbsoluteLimit", {0.0099f, 1}, 0, 1, false, 1},
+    // A sample time of exactly zero is judged by the shutter time's magnitude alone, strictly.
+    {"CloseBelowTheAbsoluteLimitOfALastTimeOfZero", {-1, 0}, -1, 0.0099f, false, 1},
+    {"CloseAtTheAbsoluteLimitOfALastTimeOfZero", {-1, 0}, -1, 0.01f, true, 1},
     {"FirstTimeOfOppositeSign", {0.25f, 0.75f}, -0.25f, 0.75f, true, 1},
     {"EndsOutsideTheSamples", {0.2f, 0.8f}, 0, 1, true, 1},
     {"EvenSpacing", {0, 1 / 3.0f, 2 / 3.0f, 1}, 0, 1, false, 3},
