@@ -456,10 +456,12 @@ const WarningCase WarningCases[] = {
 
 } // namespace
 
-TEST_P(MeshAlgoWarnings, LeaveTheDataOut)
+namespace
 {
-    const WarningCase& c = GetParam();
-    const MeshPrimitivePtr mesh = twoTriangles();
+
+// Converts `mesh` after the case's set-up, and checks the warnings and what the mesh object kept.
+void expectWarnings(const WarningCase& c, const MeshPrimitivePtr& mesh)
+{
     c.setUp(mesh.get());
     CapturedMessages messages;
 
@@ -470,17 +472,82 @@ TEST_P(MeshAlgoWarnings, LeaveTheDataOut)
     EXPECT_EQ(meshObject->get_tex_coords_count(), c.texCoords);
     EXPECT_EQ(meshObject->get_vertex_normal_count(), c.normals);
     EXPECT_EQ(meshObject->get_vertex_tangent_count(), c.tangents);
+    const std::vector<foundation::uint32> noIndices(3 * meshObject->get_triangle_count(), None);
     if (c.texCoords == 0)
     {
-        EXPECT_EQ(texCoordIndices(*meshObject), NoIndices);
+        EXPECT_EQ(texCoordIndices(*meshObject), noIndices);
     }
     if (c.normals == 0)
     {
-        EXPECT_EQ(normalIndices(*meshObject), NoIndices);
+        EXPECT_EQ(normalIndices(*meshObject), noIndices);
     }
 }
 
+} // namespace
+
+TEST_P(MeshAlgoWarnings, LeaveTheDataOut)
+{
+    expectWarnings(GetParam(), twoTriangles());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoWarnings, testing::ValuesIn(WarningCases), CaseName());
+
+namespace
+{
+
+// On twoQuads(): 6 vertices, 8 corners before triangulation and 12 after. Per-face data is checked
+// before the mesh is triangulated, so what the triangulation could not rearrange costs a warning,
+// as on triangles, rather than the mesh; data the conversion does not read costs nothing.
+const WarningCase QuadWarningCases[] = {
+    {"FaceVaryingNormalsFit", directionsOf("N", PrimitiveVariable::FaceVarying, 8), {}, 0, 12, 0},
+    {"FaceVaryingNormalsTooFew",
+     directionsOf("N", PrimitiveVariable::FaceVarying, 5),
+     {meshWarning("Variable \"N\" has 5 values where 8 are needed - not generating normals.")},
+     0,
+     0,
+     0},
+    {"FaceVaryingNormalsTooMany",
+     directionsOf("N", PrimitiveVariable::FaceVarying, 9),
+     {meshWarning("Variable \"N\" has 9 values where 8 are needed - not generating normals.")},
+     0,
+     0,
+     0},
+    {"FaceVaryingUVIndicesTooFew",
+     uvOf(PrimitiveVariable::FaceVarying, 8, ints(std::vector<int>(7, 0))),
+     {meshWarning("Variable \"uv\" has 7 indices where 8 are needed - not generating uvs.")},
+     0,
+     0,
+     0},
+    {"UniformUVOfTheWrongSize", uvOf(PrimitiveVariable::Uniform, 1), {UVInterpolation}, 0, 0, 0},
+    {"FaceVaryingNormalsOfFloatType",
+     floatsOf("N", PrimitiveVariable::FaceVarying),
+     {meshWarning("Variable \"N\" has unsupported type \"FloatVectorData\" (expected "
+                  "V3fVectorData).")},
+     0,
+     0,
+     0},
+    {"UnreadFaceVaryingData",
+     [](MeshPrimitive* mesh)
+     { setVariable(mesh, "Cs", PrimitiveVariable::FaceVarying, v3fs(points(3))); },
+     {},
+     0,
+     0,
+     0},
+};
+
+class MeshAlgoQuadWarnings : public testing::TestWithParam<WarningCase>
+{
+};
+
+} // namespace
+
+TEST_P(MeshAlgoQuadWarnings, LeaveTheDataOut)
+{
+    expectWarnings(GetParam(), twoQuads());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoQuadWarnings, testing::ValuesIn(QuadWarningCases),
+                         CaseName());
 
 // --- Errors ------------------------------------------------------------------------------------
 
@@ -562,20 +629,6 @@ TEST_P(MeshAlgoErrors, ThrowBeforeAnythingIsCreated)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoErrors, testing::ValuesIn(ErrorCases), CaseName());
-
-TEST(MeshAlgoConvert, ATriangulationFailureReleasesTheMeshObject)
-{
-    // Face-varying data that the triangulation cannot rearrange; it fails after the mesh object
-    // was made, which the leak checker of the test run sees if it is not released.
-    const MeshPrimitivePtr mesh = twoQuads();
-    setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(points(5)));
-    std::string message;
-    const auto created = entitiesCreatedBy(
-        [&] { message = exceptionText([&] { VornAppleseed::MeshAlgo::convert(mesh.get()); }); });
-    EXPECT_EQ(message,
-              "MeshAlgo::triangulate: primitive variable \"N\" has 5 values where 8 are needed");
-    EXPECT_EQ(created, 1u);
-}
 
 // --- Deformation keys --------------------------------------------------------------------------
 

@@ -81,21 +81,23 @@ void warnInterpolation(const OptionalVariable& variable)
         variable.name % variable.generated);
 }
 
+std::string countProblem(size_t count, const char* what, size_t needed)
+{
+    return str(boost::format("has %1% %2% where %3% are needed") % count % what % needed);
+}
+
 // Why `valueCount` values, read through `indices` when there are some, cannot give a value to
 // each of the first `needed` elements; empty when they can.
 std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indices, size_t needed)
 {
     if (!indices)
     {
-        return valueCount < needed
-                   ? str(boost::format("has %1% values where %2% are needed") % valueCount % needed)
-                   : std::string();
+        return valueCount < needed ? countProblem(valueCount, "values", needed) : std::string();
     }
     const std::vector<int>& positions = indices->readable();
     if (positions.size() < needed)
     {
-        return str(boost::format("has %1% indices where %2% are needed") % positions.size() %
-                   needed);
+        return countProblem(positions.size(), "indices", needed);
     }
     for (size_t i = 0; i < needed; ++i)
     {
@@ -108,6 +110,12 @@ std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indice
     return std::string();
 }
 
+void warnUnusable(const OptionalVariable& variable, const std::string& problem)
+{
+    warn(boost::format("Variable \"%1%\" %2% - not generating %3%.") % variable.name % problem %
+         variable.generated);
+}
+
 // Checks once, before the values are pushed, that the triangles will only read what exists, so
 // the patching loops need no checks; warns and returns false otherwise.
 bool covers(const OptionalVariable& variable, size_t valueCount, const Vorn::IntVectorData* indices,
@@ -118,8 +126,7 @@ bool covers(const OptionalVariable& variable, size_t valueCount, const Vorn::Int
     {
         return true;
     }
-    warn(boost::format("Variable \"%1%\" %2% - not generating %3%.") % variable.name % problem %
-         variable.generated);
+    warnUnusable(variable, problem);
     return false;
 }
 
@@ -127,6 +134,93 @@ const PrimitiveVariable* findVariable(const VornScene::Primitive& primitive, con
 {
     const auto it = primitive.variables.find(name);
     return it == primitive.variables.end() ? nullptr : &it->second;
+}
+
+bool isPerFace(PrimitiveVariable::Interpolation interpolation)
+{
+    return interpolation == PrimitiveVariable::Uniform ||
+           interpolation == PrimitiveVariable::FaceVarying;
+}
+
+// The number of values of the optional variables' data types; 0 for any other data.
+size_t valueCount(const Vorn::Data* data)
+{
+    if (const V2fValues* uvs = Vorn::runTimeCast<V2fValues>(data))
+    {
+        return uvs->readable().size();
+    }
+    if (const V3fValues* directions = Vorn::runTimeCast<V3fValues>(data))
+    {
+        return directions->readable().size();
+    }
+    return 0;
+}
+
+// Why the triangulation cannot rearrange `variable` of `mesh`, a mesh that needs triangulating:
+// a uniform or face-varying variable needs one value (or index) per face or corner exactly, and
+// data of a type the conversion reads. Empty when it can.
+std::string rearrangementProblem(const VornScene::MeshPrimitive& mesh,
+                                 const PrimitiveVariable& variable)
+{
+    if (!isPerFace(variable.interpolation))
+    {
+        return std::string();
+    }
+    const size_t needed = mesh.variableSize(variable.interpolation);
+    if (variable.indices)
+    {
+        const size_t count = variable.indices->readable().size();
+        return count == needed ? std::string() : countProblem(count, "indices", needed);
+    }
+    const size_t count = valueCount(variable.data.get());
+    return count == needed ? std::string() : countProblem(count, "values", needed);
+}
+
+// The triangulated mesh that the conversion reads "uv", "N" and "uTangent" from. Only these are
+// triangulated: the mesh's other variables never reach appleseed. One the triangulation could not
+// rearrange is left out, so that bad optional data costs a warning where the conversion meets it
+// rather than the whole mesh.
+VornScene::MeshPrimitivePtr triangulateOptionalVariables(const VornScene::MeshPrimitive& mesh)
+{
+    // Shares the mesh's topology and arrays, which the triangulation only reads.
+    const VornScene::MeshPrimitivePtr input = new VornScene::MeshPrimitive(mesh);
+    input->variables.clear();
+    const bool triangles = mesh.maxVerticesPerFace() <= 3;
+    for (const char* name : {TexCoords.name, Normals.name, Tangents.name})
+    {
+        const PrimitiveVariable* found = findVariable(mesh, name);
+        if (found && (triangles || rearrangementProblem(mesh, *found).empty()))
+        {
+            input->variables.emplace(name, *found);
+        }
+    }
+    return VornScene::MeshAlgo::triangulate(input.get());
+}
+
+// An optional variable as the conversion tests it (on the input mesh) and as it reads its values
+// (on the triangulated mesh; null when the triangulation could not rearrange it).
+struct OptionalData
+{
+    const PrimitiveVariable* input;
+    const PrimitiveVariable* triangulated;
+};
+
+OptionalData findOptional(const VornScene::MeshPrimitive& mesh,
+                          const VornScene::MeshPrimitive& triangulated, const char* name)
+{
+    return {findVariable(mesh, name), findVariable(triangulated, name)};
+}
+
+// Warns, when `found` could not be triangulated, why, and returns false.
+bool triangulated(const OptionalVariable& variable, const VornScene::MeshPrimitive& mesh,
+                  const OptionalData& found)
+{
+    if (found.triangulated)
+    {
+        return true;
+    }
+    warnUnusable(variable, rearrangementProblem(mesh, *found.input));
+    return false;
 }
 
 renderer::GVector3 normalised(const Imath::V3f& v)
@@ -165,21 +259,28 @@ void setCornerIndices(std::vector<renderer::Triangle>& triangles, const std::vec
     }
 }
 
-void convertTexCoords(const VornScene::Primitive& mesh, const Topology& topology,
+void convertTexCoords(const VornScene::MeshPrimitive& mesh,
+                      const VornScene::MeshPrimitive& triangulatedMesh, const Topology& topology,
                       renderer::MeshObject& meshObject, std::vector<renderer::Triangle>& triangles)
 {
-    const PrimitiveVariable* uv = findVariable(mesh, TexCoords.name);
+    const OptionalData found = findOptional(mesh, triangulatedMesh, TexCoords.name);
+    const PrimitiveVariable* tested = found.input;
     // Only this exact type holds texture coordinates; anything else named "uv" is not ours.
-    if (!uv || !uv->data || uv->data->typeId() != Vorn::V2fVectorDataTypeId)
+    if (!tested || !tested->data || tested->data->typeId() != Vorn::V2fVectorDataTypeId)
     {
         return;
     }
-    const bool faceVarying = uv->interpolation == PrimitiveVariable::FaceVarying;
-    if (!faceVarying && !isPerVertex(uv->interpolation))
+    const bool faceVarying = tested->interpolation == PrimitiveVariable::FaceVarying;
+    if (!faceVarying && !isPerVertex(tested->interpolation))
     {
         warnInterpolation(TexCoords);
         return;
     }
+    if (!triangulated(TexCoords, mesh, found))
+    {
+        return;
+    }
+    const PrimitiveVariable* uv = found.triangulated;
     const std::vector<Imath::V2f>& values =
         static_cast<const V2fValues*>(uv->data.get())->readable();
     const Vorn::IntVectorData* indices = uv->indices.get();
@@ -239,32 +340,37 @@ const DirectionVariable TangentValues = {Tangents, false,
 
 // Pushes the normalised values of `kind` (its index array is not consulted) and returns their
 // interpolation; Invalid, with nothing pushed, after the warning that says why they are unusable.
-PrimitiveVariable::Interpolation pushDirections(const VornScene::Primitive& mesh,
+PrimitiveVariable::Interpolation pushDirections(const VornScene::MeshPrimitive& mesh,
+                                                const VornScene::MeshPrimitive& triangulatedMesh,
                                                 const DirectionVariable& kind,
                                                 const Topology& topology,
                                                 renderer::MeshObject& meshObject)
 {
-    const PrimitiveVariable* found = findVariable(mesh, kind.variable.name);
-    if (!found)
+    const OptionalData found = findOptional(mesh, triangulatedMesh, kind.variable.name);
+    if (!found.input)
     {
         return PrimitiveVariable::Invalid;
     }
-    const V3fValues* data = Vorn::runTimeCast<V3fValues>(found->data.get());
-    if (!data)
+    if (!Vorn::runTimeCast<V3fValues>(found.input->data.get()))
     {
         warn(boost::format(
                  "Variable \"%1%\" has unsupported type \"%2%\" (expected V3fVectorData).") %
-             kind.variable.name % typeNameOf(found->data.get()));
+             kind.variable.name % typeNameOf(found.input->data.get()));
         return PrimitiveVariable::Invalid;
     }
-    const PrimitiveVariable::Interpolation interpolation = found->interpolation;
+    const PrimitiveVariable::Interpolation interpolation = found.input->interpolation;
     if (!(isPerVertex(interpolation) ||
           (kind.acceptsFaceVarying && interpolation == PrimitiveVariable::FaceVarying)))
     {
         warnInterpolation(kind.variable);
         return PrimitiveVariable::Invalid;
     }
-    const std::vector<Imath::V3f>& values = data->readable();
+    if (!triangulated(kind.variable, mesh, found))
+    {
+        return PrimitiveVariable::Invalid;
+    }
+    const std::vector<Imath::V3f>& values =
+        static_cast<const V3fValues*>(found.triangulated->data.get())->readable();
     if (!covers(kind.variable, values.size(), nullptr, topology.needed(interpolation)))
     {
         return PrimitiveVariable::Invalid;
@@ -277,11 +383,12 @@ PrimitiveVariable::Interpolation pushDirections(const VornScene::Primitive& mesh
     return interpolation;
 }
 
-void convertNormals(const VornScene::Primitive& mesh, const Topology& topology,
+void convertNormals(const VornScene::MeshPrimitive& mesh,
+                    const VornScene::MeshPrimitive& triangulatedMesh, const Topology& topology,
                     renderer::MeshObject& meshObject, std::vector<renderer::Triangle>& triangles)
 {
     const PrimitiveVariable::Interpolation interpolation =
-        pushDirections(mesh, NormalValues, topology, meshObject);
+        pushDirections(mesh, triangulatedMesh, NormalValues, topology, meshObject);
     if (interpolation == PrimitiveVariable::FaceVarying)
     {
         setCornerIndices(triangles, topology.vertexIds, NormalFields,
@@ -447,7 +554,7 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
         meshObject->push_vertex(renderer::GVector3(point.x, point.y, point.z));
     }
 
-    const VornScene::MeshPrimitivePtr triangulated = VornScene::MeshAlgo::triangulate(mesh);
+    const VornScene::MeshPrimitivePtr triangulated = triangulateOptionalVariables(*mesh);
     const Topology topology = {triangulated->vertexIds()->readable(), vertexCount};
     const std::vector<int>& ids = topology.vertexIds;
     const size_t triangleCount = triangulated->numFaces();
@@ -468,9 +575,9 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
         triangles.push_back(record);
     }
 
-    convertTexCoords(*triangulated, topology, *meshObject, triangles);
-    convertNormals(*triangulated, topology, *meshObject, triangles);
-    pushDirections(*triangulated, TangentValues, topology, *meshObject);
+    convertTexCoords(*mesh, *triangulated, topology, *meshObject, triangles);
+    convertNormals(*mesh, *triangulated, topology, *meshObject, triangles);
+    pushDirections(*mesh, *triangulated, TangentValues, topology, *meshObject);
 
     meshObject->reserve_triangles(triangleCount);
     for (const renderer::Triangle& triangle : triangles)
