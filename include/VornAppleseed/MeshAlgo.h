@@ -40,8 +40,10 @@ namespace MeshAlgo
 // array of "N" is not consulted), one tangent per "uTangent" value (Vertex or Varying) and one
 // triangle per face of the triangulated mesh. Triangles have no normal or texture-coordinate
 // index (0xFFFFFFFF) where that data is left out. "uv", "N" or "uTangent" whose values or indices
-// cannot cover what the triangles read (too few values or indices, an index outside the values)
-// are left out with a warning naming the counts.
+// cannot cover what the triangles read (too few values or indices, an index outside the values,
+// or, on a mesh that needs triangulating, face-varying values or indices that are not one per
+// corner) are left out with a warning naming the counts. Only "uv", "N" and "uTangent" are
+// triangulated; the mesh's other variables are not read at all.
 // Throws Vorn::Exception, before anything is created:
 // - "Unsupported primitive" when `object` is null or not a mesh primitive;
 // - "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex." when "P"
@@ -49,7 +51,8 @@ namespace MeshAlgo
 //   when a Vertex "P" has an index array;
 // - "MeshPrimitive vertex id <id> is out of range: \"P\" primitive variable has <n> values." when
 //   a vertex id is not below the number of "P" values.
-// The triangulation's exceptions pass through after the mesh object has been released.
+// Exceptions from the triangulation or from appleseed pass through after the mesh object has
+// been released.
 VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
 
 // The mesh object of samples[0], as convert(object), with samples.size() - 1 motion segments:
