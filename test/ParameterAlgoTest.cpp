@@ -1,5 +1,6 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
+#include "ParamArrayTestUtils.h"
 #include "appleseed/LogCapture.h"
 
 #include "Vorn/CubicBasis.h"
@@ -32,16 +33,7 @@ Vorn::DataPtr makeData(const T& value)
     return new Vorn::TypedData<T>(value);
 }
 
-// Every string entry as "key=value", in the array's (key) order.
-Entries entries(const renderer::ParamArray& params)
-{
-    Entries result;
-    for (const auto& item : params.strings())
-    {
-        result.push_back(std::string(item.key()) + "=" + item.value());
-    }
-    return result;
-}
+using ParamArrayTestUtils::entries;
 
 // What appleseed's OSL parameter parser makes of `params`: the values it accepted, in key order,
 // and the errors it logged for the others.

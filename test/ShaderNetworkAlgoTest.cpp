@@ -1,5 +1,7 @@
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 
+#include "ParamArrayTestUtils.h"
+
 #include "VornAppleseed/ParameterAlgo.h"
 
 #include "VornScene/Shader.h"
@@ -105,15 +107,7 @@ Strings additions(const renderer::ShaderGroup& group)
     return result;
 }
 
-Strings entries(const renderer::ParamArray& params)
-{
-    Strings result;
-    for (const auto& item : params.strings())
-    {
-        result.push_back(std::string(item.key()) + "=" + item.value());
-    }
-    return result;
-}
+using ParamArrayTestUtils::entries;
 
 foundation::auto_release_ptr<renderer::ShaderGroup> convert(const ShaderNetwork* network)
 {
