@@ -1,6 +1,5 @@
 #include "VornAppleseed/MeshAlgo.h"
 
-#include "VornScene/MeshAlgo.h"
 #include "VornScene/MeshPrimitive.h"
 
 #include "Vorn/Exception.h"
@@ -12,7 +11,10 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,254 @@ const char* const UnsupportedPrimitive = "Unsupported primitive";
 const char* const NoVertexP =
     "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex.";
 
+// --- Triangulation -----------------------------------------------------------------------------
+
+struct Point2
+{
+    double x;
+    double y;
+};
+
+double cross2(const Point2& a, const Point2& b, const Point2& c)
+{
+    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+}
+
+// Whether `p` lies inside or on the counter-clockwise triangle (a, b, c).
+bool inTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
+{
+    const auto side = [&p](const Point2& from, const Point2& to)
+    { return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x); };
+    return side(a, b) >= 0.0 && side(b, c) >= 0.0 && side(c, a) >= 0.0;
+}
+
+// Working memory of the ear clipping, kept across faces so that a mesh of many concave faces
+// allocates it once.
+struct EarClipping
+{
+    std::vector<Imath::V3d> corners;
+    std::vector<Point2> projected;
+    std::vector<uint32_t> previous;
+    std::vector<uint32_t> next;
+};
+
+// Newell's normal of the polygon: twice its vector area, well defined for non-planar faces too.
+Imath::V3d newellNormal(const std::vector<Imath::V3d>& corners)
+{
+    Imath::V3d normal(0.0);
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Imath::V3d& a = corners[i];
+        const Imath::V3d& b = corners[i + 1 == n ? 0 : i + 1];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return normal;
+}
+
+// True when some corner turns against `normal` by more than rounding: the fan (0, i, i + 1) of
+// such a face can leave it. Faces without a usable normal (degenerate, or not finite) count as
+// convex: the fan is all that can be done for them.
+bool hasReflexCorner(const std::vector<Imath::V3d>& corners, const Imath::V3d& normal)
+{
+    const double normalLength2 = normal.length2();
+    if (!(normalLength2 > 0.0) || !std::isfinite(normalLength2))
+    {
+        return false;
+    }
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Imath::V3d in = corners[i] - corners[i == 0 ? n - 1 : i - 1];
+        const Imath::V3d out = corners[i + 1 == n ? 0 : i + 1] - corners[i];
+        const double turn = in.cross(out).dot(normal);
+        // A relative tolerance keeps nearly straight corners of convex faces on the fan.
+        if (turn < 0.0 && turn * turn > 1e-24 * in.length2() * out.length2() * normalLength2)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Splits the polygon held in `work.corners` into n - 2 triangles by ear clipping in the plane of
+// `normal`, appending their corners (positions within the face, each triangle in the face's
+// winding) to `triangles`. Returns false, with `triangles` unchanged, when no clean split exists
+// (a self-intersecting or badly non-planar face leaves no ear somewhere).
+bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>& triangles)
+{
+    const uint32_t n = uint32_t(work.corners.size());
+    // Drop the normal's largest axis; the order of the two left keeps the face counter-clockwise.
+    const Imath::V3d a(std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z));
+    const int axis = a.x >= a.y && a.x >= a.z ? 0 : (a.y >= a.z ? 1 : 2);
+    int u = (axis + 1) % 3;
+    int v = (axis + 2) % 3;
+    if (normal[axis] < 0.0)
+    {
+        std::swap(u, v);
+    }
+    work.projected.resize(n);
+    work.previous.resize(n);
+    work.next.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        work.projected[i] = {work.corners[i][u], work.corners[i][v]};
+        work.previous[i] = i == 0 ? n - 1 : i - 1;
+        work.next[i] = i + 1 == n ? 0 : i + 1;
+    }
+
+    const size_t start = triangles.size();
+    const auto isEar = [&work](uint32_t corner)
+    {
+        const uint32_t before = work.previous[corner];
+        const uint32_t after = work.next[corner];
+        const Point2& p = work.projected[before];
+        const Point2& q = work.projected[corner];
+        const Point2& r = work.projected[after];
+        if (!(cross2(p, q, r) > 0.0))
+        {
+            return false;
+        }
+        for (uint32_t other = work.next[after]; other != before; other = work.next[other])
+        {
+            if (inTriangle(work.projected[other], p, q, r))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    uint32_t corner = 0;
+    uint32_t remaining = n;
+    uint32_t tried = 0;
+    while (remaining > 3)
+    {
+        if (isEar(corner))
+        {
+            const uint32_t before = work.previous[corner];
+            const uint32_t after = work.next[corner];
+            triangles.insert(triangles.end(), {before, corner, after});
+            work.next[before] = after;
+            work.previous[after] = before;
+            --remaining;
+            tried = 0;
+            corner = after;
+        }
+        else if (++tried == remaining)
+        {
+            triangles.resize(start);
+            return false;
+        }
+        else
+        {
+            corner = work.next[corner];
+        }
+    }
+    triangles.insert(triangles.end(), {work.previous[corner], corner, work.next[corner]});
+    return true;
+}
+
+// How the faces of a mesh become triangles: a convex face (every triangle and, in practice,
+// nearly every quad) is the fan (0, i, i + 1) of its corners; a face with a reflex corner is split
+// by ear clipping, and falls back to the fan where that fails. Only the split faces are stored,
+// so walking the triangles costs no more than walking the faces.
+class Triangulation
+{
+public:
+    Triangulation() = default;
+
+    // Precondition: every id is below points.size().
+    Triangulation(const VornScene::MeshPrimitive& mesh, const std::vector<Imath::V3f>& points)
+        : m_sizes(&mesh.verticesPerFace()->readable()),
+          m_cornerCount(mesh.vertexIds()->readable().size()),
+          m_triangleCount(m_cornerCount - 2 * m_sizes->size())
+    {
+        if (mesh.maxVerticesPerFace() <= 3)
+        {
+            return;
+        }
+        const std::vector<int>& ids = mesh.vertexIds()->readable();
+        const std::vector<int>& sizes = *m_sizes;
+        EarClipping work;
+        size_t offset = 0;
+        for (size_t face = 0; face < sizes.size(); ++face)
+        {
+            const size_t n = size_t(sizes[face]);
+            if (n > 3)
+            {
+                work.corners.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                {
+                    const Imath::V3f& p = points[size_t(ids[offset + i])];
+                    work.corners[i] = Imath::V3d(p.x, p.y, p.z);
+                }
+                const Imath::V3d normal = newellNormal(work.corners);
+                if (hasReflexCorner(work.corners, normal) && clipEars(work, normal, m_splitCorners))
+                {
+                    m_splitFaces.push_back(face);
+                }
+            }
+            offset += n;
+        }
+    }
+
+    size_t cornerCount() const { return m_cornerCount; }
+
+    size_t triangleCount() const { return m_triangleCount; }
+
+    bool changesCorners() const { return m_triangleCount * 3 != m_cornerCount; }
+
+    // Calls f(a, b, c) for every triangle in order, with the positions of its corners in the
+    // mesh's vertex-id list (so also in a face-varying variable).
+    template <typename F>
+    void forEachTriangle(F&& f) const
+    {
+        if (!m_sizes)
+        {
+            return;
+        }
+        const std::vector<int>& sizes = *m_sizes;
+        const size_t faceCount = sizes.size();
+        const size_t none = std::numeric_limits<size_t>::max();
+        size_t split = 0;
+        size_t nextSplit = m_splitFaces.empty() ? none : m_splitFaces[0];
+        const uint32_t* local = m_splitCorners.data();
+        size_t offset = 0;
+        for (size_t face = 0; face < faceCount; ++face)
+        {
+            const size_t n = size_t(sizes[face]);
+            if (face == nextSplit)
+            {
+                for (size_t i = 2; i < n; ++i, local += 3)
+                {
+                    f(offset + local[0], offset + local[1], offset + local[2]);
+                }
+                ++split;
+                nextSplit = split < m_splitFaces.size() ? m_splitFaces[split] : none;
+            }
+            else
+            {
+                for (size_t i = 2; i < n; ++i)
+                {
+                    f(offset, offset + i - 1, offset + i);
+                }
+            }
+            offset += n;
+        }
+    }
+
+private:
+    const std::vector<int>* m_sizes = nullptr;
+    size_t m_cornerCount = 0;
+    size_t m_triangleCount = 0;
+    // The faces split by ear clipping, ascending, and their triangles' corners within the face.
+    std::vector<size_t> m_splitFaces;
+    std::vector<uint32_t> m_splitCorners;
+};
+
 // An optional variable of the base conversion, with the word its warnings use for what is then
 // not generated.
 struct OptionalVariable
@@ -44,19 +294,74 @@ const OptionalVariable TexCoords = {"uv", "uvs"};
 const OptionalVariable Normals = {"N", "normals"};
 const OptionalVariable Tangents = {"uTangent", "tangents"};
 
-// The triangulated mesh as the index patching reads it.
-struct Topology
-{
-    const std::vector<int>& vertexIds;
-    // One more than the largest vertex id: what a per-vertex variable must cover.
-    size_t vertexCount;
+// --- Normalisation -----------------------------------------------------------------------------
 
-    // The number of values (or indices) a variable of `interpolation` is read at.
-    size_t needed(PrimitiveVariable::Interpolation interpolation) const
+// Scales directions to unit length, counting the values that are not finite.
+struct Normaliser
+{
+    size_t notFinite = 0;
+
+    renderer::GVector3 operator()(const Imath::V3f& v)
     {
-        return interpolation == PrimitiveVariable::FaceVarying ? vertexIds.size() : vertexCount;
+        const float s = (v.x * v.x + v.y * v.y) + v.z * v.z;
+        if (std::isnormal(s))
+        {
+            const float r = 1.0f / std::sqrt(s);
+            return renderer::GVector3(v.x * r, v.y * r, v.z * r);
+        }
+        return outsideFloatRange(v);
+    }
+
+    // The squared length is zero, subnormal, infinite or not a number.
+    renderer::GVector3 outsideFloatRange(const Imath::V3f& v)
+    {
+        if (std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z))
+        {
+            ++notFinite;
+            return renderer::GVector3(1.0f, 0.0f, 0.0f);
+        }
+        Imath::V3f scaled = v;
+        if (std::isinf(v.x) || std::isinf(v.y) || std::isinf(v.z))
+        {
+            ++notFinite;
+            const auto unit = [](float c) { return std::isinf(c) ? std::copysign(1.0f, c) : 0.0f; };
+            scaled = Imath::V3f(unit(v.x), unit(v.y), unit(v.z));
+        }
+        else
+        {
+            const float largest =
+                std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
+            if (largest == 0.0f)
+            {
+                // Zero: appleseed needs some direction, and x alone is the cheapest fix.
+                return renderer::GVector3(1.0f, v.y, v.z);
+            }
+            // Divided rather than multiplied by a reciprocal, which overflows for subnormals.
+            scaled = Imath::V3f(v.x / largest, v.y / largest, v.z / largest);
+        }
+        const float r =
+            1.0f / std::sqrt((scaled.x * scaled.x + scaled.y * scaled.y) + scaled.z * scaled.z);
+        return renderer::GVector3(scaled.x * r, scaled.y * r, scaled.z * r);
     }
 };
+
+void warn(const boost::format& message)
+{
+    Vorn::msg(Vorn::MessageHandler::Warning, WarningContext, message);
+}
+
+// One warning for all the directions made of one variable from values that were not finite.
+void warnNotFinite(const OptionalVariable& variable, const Normaliser& normaliser, size_t made)
+{
+    if (normaliser.notFinite != 0)
+    {
+        warn(boost::format("Variable \"%1%\" has values that are not finite - %2% of %3% %4% "
+                           "stored as unit directions.") %
+             variable.name % normaliser.notFinite % made % variable.generated);
+    }
+}
+
+// --- Optional variables ------------------------------------------------------------------------
 
 bool isPerVertex(PrimitiveVariable::Interpolation interpolation)
 {
@@ -67,11 +372,6 @@ bool isPerVertex(PrimitiveVariable::Interpolation interpolation)
 const char* typeNameOf(const Vorn::Data* data)
 {
     return data ? data->typeName() : "null";
-}
-
-void warn(const boost::format& message)
-{
-    Vorn::msg(Vorn::MessageHandler::Warning, WarningContext, message);
 }
 
 void warnInterpolation(const OptionalVariable& variable)
@@ -117,7 +417,7 @@ void warnUnusable(const OptionalVariable& variable, const std::string& problem)
 }
 
 // Checks once, before the values are pushed, that the triangles will only read what exists, so
-// the patching loops need no checks; warns and returns false otherwise.
+// the loops need no checks; warns and returns false otherwise.
 bool covers(const OptionalVariable& variable, size_t valueCount, const Vorn::IntVectorData* indices,
             size_t needed)
 {
@@ -136,12 +436,6 @@ const PrimitiveVariable* findVariable(const VornScene::Primitive& primitive, con
     return it == primitive.variables.end() ? nullptr : &it->second;
 }
 
-bool isPerFace(PrimitiveVariable::Interpolation interpolation)
-{
-    return interpolation == PrimitiveVariable::Uniform ||
-           interpolation == PrimitiveVariable::FaceVarying;
-}
-
 // The number of values of the optional variables' data types; 0 for any other data.
 size_t valueCount(const Vorn::Data* data)
 {
@@ -156,170 +450,140 @@ size_t valueCount(const Vorn::Data* data)
     return 0;
 }
 
-// Why the triangulation cannot rearrange `variable` of `mesh`, a mesh that needs triangulating:
-// a uniform or face-varying variable needs one value (or index) per face or corner exactly, and
-// data of a type the conversion reads. Empty when it can.
-std::string rearrangementProblem(const VornScene::MeshPrimitive& mesh,
-                                 const PrimitiveVariable& variable)
+// On a mesh whose faces are split, a face-varying variable must hold one value (or index) per
+// corner exactly to follow the corners into the triangles. Warns why not and returns false.
+bool followsCorners(const OptionalVariable& variable, const PrimitiveVariable& found,
+                    const Triangulation& triangulation)
 {
-    if (!isPerFace(variable.interpolation))
-    {
-        return std::string();
-    }
-    const size_t needed = mesh.variableSize(variable.interpolation);
-    if (variable.indices)
-    {
-        const size_t count = variable.indices->readable().size();
-        return count == needed ? std::string() : countProblem(count, "indices", needed);
-    }
-    const size_t count = valueCount(variable.data.get());
-    return count == needed ? std::string() : countProblem(count, "values", needed);
-}
-
-// The triangulated mesh that the conversion reads "uv", "N" and "uTangent" from. Only these are
-// triangulated: the mesh's other variables never reach appleseed. One the triangulation could not
-// rearrange is left out, so that bad optional data costs a warning where the conversion meets it
-// rather than the whole mesh.
-VornScene::MeshPrimitivePtr triangulateOptionalVariables(const VornScene::MeshPrimitive& mesh)
-{
-    // Shares the mesh's topology and arrays, which the triangulation only reads.
-    const VornScene::MeshPrimitivePtr input = new VornScene::MeshPrimitive(mesh);
-    input->variables.clear();
-    const bool triangles = mesh.maxVerticesPerFace() <= 3;
-    for (const char* name : {TexCoords.name, Normals.name, Tangents.name})
-    {
-        const PrimitiveVariable* found = findVariable(mesh, name);
-        if (found && (triangles || rearrangementProblem(mesh, *found).empty()))
-        {
-            input->variables.emplace(name, *found);
-        }
-    }
-    return VornScene::MeshAlgo::triangulate(input.get());
-}
-
-// An optional variable as the conversion tests it (on the input mesh) and as it reads its values
-// (on the triangulated mesh; null when the triangulation could not rearrange it).
-struct OptionalData
-{
-    const PrimitiveVariable* input;
-    const PrimitiveVariable* triangulated;
-};
-
-OptionalData findOptional(const VornScene::MeshPrimitive& mesh,
-                          const VornScene::MeshPrimitive& triangulated, const char* name)
-{
-    return {findVariable(mesh, name), findVariable(triangulated, name)};
-}
-
-// Warns, when `found` could not be triangulated, why, and returns false.
-bool triangulated(const OptionalVariable& variable, const VornScene::MeshPrimitive& mesh,
-                  const OptionalData& found)
-{
-    if (found.triangulated)
+    if (found.interpolation != PrimitiveVariable::FaceVarying || !triangulation.changesCorners())
     {
         return true;
     }
-    warnUnusable(variable, rearrangementProblem(mesh, *found.input));
+    const size_t needed = triangulation.cornerCount();
+    const size_t count =
+        found.indices ? found.indices->readable().size() : valueCount(found.data.get());
+    if (count == needed)
+    {
+        return true;
+    }
+    warnUnusable(variable, countProblem(count, found.indices ? "indices" : "values", needed));
     return false;
 }
 
-renderer::GVector3 normalised(const Imath::V3f& v)
+// Reserves room and pushes `values` as stored or, when `perTriangleCorner`, one per triangle
+// corner in triangle order.
+template <typename Value, typename Reserve, typename Push>
+void pushValues(const std::vector<Value>& values, const Triangulation& triangulation,
+                bool perTriangleCorner, Reserve reserve, Push push)
 {
-    const float length = std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z);
-    if (length > 0.0f)
+    if (!perTriangleCorner)
     {
-        const float r = 1.0f / length;
-        return renderer::GVector3(v.x * r, v.y * r, v.z * r);
-    }
-    // Zero, or not a number: appleseed needs some direction, and x alone is the cheapest fix.
-    return renderer::GVector3(1.0f, v.y, v.z);
-}
-
-typedef foundation::uint32 renderer::Triangle::*CornerField;
-const CornerField TexCoordFields[3] = {&renderer::Triangle::m_a0, &renderer::Triangle::m_a1,
-                                       &renderer::Triangle::m_a2};
-const CornerField NormalFields[3] = {&renderer::Triangle::m_n0, &renderer::Triangle::m_n1,
-                                     &renderer::Triangle::m_n2};
-
-// Sets `fields` of every triangle t to indexOf(corner, vertex id) for its corners 3t + k.
-template <typename IndexOf>
-void setCornerIndices(std::vector<renderer::Triangle>& triangles, const std::vector<int>& vertexIds,
-                      const CornerField (&fields)[3], IndexOf indexOf)
-{
-    const size_t count = triangles.size();
-    for (size_t t = 0; t < count; ++t)
-    {
-        renderer::Triangle& triangle = triangles[t];
-        for (size_t k = 0; k < 3; ++k)
+        reserve(values.size());
+        for (const Value& value : values)
         {
-            const size_t corner = 3 * t + k;
-            triangle.*fields[k] =
-                static_cast<foundation::uint32>(indexOf(corner, size_t(vertexIds[corner])));
+            push(value);
         }
-    }
-}
-
-void convertTexCoords(const VornScene::MeshPrimitive& mesh,
-                      const VornScene::MeshPrimitive& triangulatedMesh, const Topology& topology,
-                      renderer::MeshObject& meshObject, std::vector<renderer::Triangle>& triangles)
-{
-    const OptionalData found = findOptional(mesh, triangulatedMesh, TexCoords.name);
-    const PrimitiveVariable* tested = found.input;
-    // Only this exact type holds texture coordinates; anything else named "uv" is not ours.
-    if (!tested || !tested->data || tested->data->typeId() != Vorn::V2fVectorDataTypeId)
-    {
         return;
     }
-    const bool faceVarying = tested->interpolation == PrimitiveVariable::FaceVarying;
-    if (!faceVarying && !isPerVertex(tested->interpolation))
+    reserve(3 * triangulation.triangleCount());
+    triangulation.forEachTriangle(
+        [&](size_t a, size_t b, size_t c)
+        {
+            push(values[a]);
+            push(values[b]);
+            push(values[c]);
+        });
+}
+
+// Where a triangle corner's normal or texture-coordinate index comes from.
+enum class CornerSource
+{
+    None,
+    // The corner's own number among the triangles' corners, 3t + k.
+    TriangleCorner,
+    // The variable's index array at the corner's position among the mesh's corners.
+    IndexedCorner,
+    // The corner's vertex id.
+    Vertex,
+    // The variable's index array at the corner's vertex id.
+    IndexedVertex,
+};
+
+struct CornerIndices
+{
+    CornerSource source = CornerSource::None;
+    const int* indices = nullptr;
+
+    foundation::uint32 at(size_t triangleCorner, size_t corner, int vertex) const
+    {
+        switch (source)
+        {
+        case CornerSource::None:
+            break;
+        case CornerSource::TriangleCorner:
+            return static_cast<foundation::uint32>(triangleCorner);
+        case CornerSource::IndexedCorner:
+            return static_cast<foundation::uint32>(indices[corner]);
+        case CornerSource::Vertex:
+            return static_cast<foundation::uint32>(vertex);
+        case CornerSource::IndexedVertex:
+            return static_cast<foundation::uint32>(indices[size_t(vertex)]);
+        }
+        return renderer::Triangle::None;
+    }
+};
+
+// The mesh being converted, as the optional variables read it.
+struct Topology
+{
+    const Triangulation& triangulation;
+    // One more than the largest vertex id: what a per-vertex variable must cover.
+    size_t vertexCount;
+};
+
+CornerIndices convertTexCoords(const VornScene::MeshPrimitive& mesh, const Topology& topology,
+                               renderer::MeshObject& meshObject)
+{
+    const PrimitiveVariable* uv = findVariable(mesh, TexCoords.name);
+    // Only this exact type holds texture coordinates; anything else named "uv" is not ours.
+    if (!uv || !uv->data || uv->data->typeId() != Vorn::V2fVectorDataTypeId)
+    {
+        return {};
+    }
+    const bool faceVarying = uv->interpolation == PrimitiveVariable::FaceVarying;
+    if (!faceVarying && !isPerVertex(uv->interpolation))
     {
         warnInterpolation(TexCoords);
-        return;
+        return {};
     }
-    if (!triangulated(TexCoords, mesh, found))
+    const Triangulation& triangulation = topology.triangulation;
+    if (!followsCorners(TexCoords, *uv, triangulation))
     {
-        return;
+        return {};
     }
-    const PrimitiveVariable* uv = found.triangulated;
     const std::vector<Imath::V2f>& values =
         static_cast<const V2fValues*>(uv->data.get())->readable();
     const Vorn::IntVectorData* indices = uv->indices.get();
-    if (!covers(TexCoords, values.size(), indices, topology.needed(uv->interpolation)))
+    if (!covers(TexCoords, values.size(), indices,
+                faceVarying ? triangulation.cornerCount() : topology.vertexCount))
     {
-        return;
+        return {};
     }
 
-    meshObject.reserve_tex_coords(values.size());
-    for (const Imath::V2f& value : values)
-    {
-        meshObject.push_tex_coords(renderer::GVector2(value.x, value.y));
-    }
+    // Face-varying values without indices are pushed corner by corner as the triangles use them.
+    const bool perTriangleCorner = faceVarying && !indices && triangulation.changesCorners();
+    pushValues(
+        values, triangulation, perTriangleCorner,
+        [&meshObject](size_t count) { meshObject.reserve_tex_coords(count); },
+        [&meshObject](const Imath::V2f& value)
+        { meshObject.push_tex_coords(renderer::GVector2(value.x, value.y)); });
 
-    const std::vector<int>& ids = topology.vertexIds;
-    if (indices)
+    if (!indices)
     {
-        const std::vector<int>& positions = indices->readable();
-        if (faceVarying)
-        {
-            setCornerIndices(triangles, ids, TexCoordFields,
-                             [&positions](size_t corner, size_t) { return positions[corner]; });
-        }
-        else
-        {
-            setCornerIndices(triangles, ids, TexCoordFields,
-                             [&positions](size_t, size_t vertex) { return positions[vertex]; });
-        }
+        return {faceVarying ? CornerSource::TriangleCorner : CornerSource::Vertex, nullptr};
     }
-    else if (faceVarying)
-    {
-        setCornerIndices(triangles, ids, TexCoordFields,
-                         [](size_t corner, size_t) { return corner; });
-    }
-    else
-    {
-        setCornerIndices(triangles, ids, TexCoordFields,
-                         [](size_t, size_t vertex) { return vertex; });
-    }
+    return {faceVarying ? CornerSource::IndexedCorner : CornerSource::IndexedVertex,
+            indices->readable().data()};
 }
 
 // "N" or "uTangent" as the base conversion reads it, and where its values go.
@@ -338,97 +602,185 @@ const DirectionVariable TangentValues = {Tangents, false,
                                          &renderer::MeshObject::reserve_vertex_tangents,
                                          &renderer::MeshObject::push_vertex_tangent};
 
-// Pushes the normalised values of `kind` (its index array is not consulted) and returns their
-// interpolation; Invalid, with nothing pushed, after the warning that says why they are unusable.
-PrimitiveVariable::Interpolation pushDirections(const VornScene::MeshPrimitive& mesh,
-                                                const VornScene::MeshPrimitive& triangulatedMesh,
-                                                const DirectionVariable& kind,
-                                                const Topology& topology,
-                                                renderer::MeshObject& meshObject)
+// How the base stored "N" or "uTangent", which its keys follow.
+enum class DirectionLayout
 {
-    const OptionalData found = findOptional(mesh, triangulatedMesh, kind.variable.name);
-    if (!found.input)
+    // Left out: the keys' values are not read.
+    None,
+    // As the variable holds them, one pushed value per value.
+    AsStored,
+    // One value per triangle corner, gathered from a face-varying variable of the mesh's corners.
+    PerTriangleCorner,
+};
+
+// Pushes the normalised values of `kind` (an index array is not consulted) and says how; None,
+// with nothing pushed, after the warning that says why they are unusable.
+DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const DirectionVariable& kind,
+                               const Topology& topology, renderer::MeshObject& meshObject)
+{
+    const PrimitiveVariable* found = findVariable(mesh, kind.variable.name);
+    if (!found)
     {
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    if (!Vorn::runTimeCast<V3fValues>(found.input->data.get()))
+    const V3fValues* data = Vorn::runTimeCast<V3fValues>(found->data.get());
+    if (!data)
     {
         warn(boost::format(
                  "Variable \"%1%\" has unsupported type \"%2%\" (expected V3fVectorData).") %
-             kind.variable.name % typeNameOf(found.input->data.get()));
-        return PrimitiveVariable::Invalid;
+             kind.variable.name % typeNameOf(found->data.get()));
+        return DirectionLayout::None;
     }
-    const PrimitiveVariable::Interpolation interpolation = found.input->interpolation;
-    if (!(isPerVertex(interpolation) ||
-          (kind.acceptsFaceVarying && interpolation == PrimitiveVariable::FaceVarying)))
+    const bool faceVarying = found->interpolation == PrimitiveVariable::FaceVarying;
+    if (!(isPerVertex(found->interpolation) || (kind.acceptsFaceVarying && faceVarying)))
     {
         warnInterpolation(kind.variable);
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    if (!triangulated(kind.variable, mesh, found))
+    const Triangulation& triangulation = topology.triangulation;
+    if (!followsCorners(kind.variable, *found, triangulation))
     {
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    const std::vector<Imath::V3f>& values =
-        static_cast<const V3fValues*>(found.triangulated->data.get())->readable();
-    if (!covers(kind.variable, values.size(), nullptr, topology.needed(interpolation)))
+    const std::vector<Imath::V3f>& values = data->readable();
+    const bool perTriangleCorner = faceVarying && !found->indices && triangulation.changesCorners();
+    const size_t triangleCorners = 3 * triangulation.triangleCount();
+    // Face-varying normals are read at the triangles' corners 3t + k.
+    if (!covers(kind.variable, perTriangleCorner ? triangleCorners : values.size(), nullptr,
+                faceVarying ? triangleCorners : topology.vertexCount))
     {
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    (meshObject.*kind.reserve)(values.size());
-    for (const Imath::V3f& value : values)
-    {
-        (meshObject.*kind.push)(normalised(value));
-    }
-    return interpolation;
+    Normaliser normalise;
+    pushValues(
+        values, triangulation, perTriangleCorner,
+        [&](size_t count) { (meshObject.*kind.reserve)(count); },
+        [&](const Imath::V3f& value) { (meshObject.*kind.push)(normalise(value)); });
+    warnNotFinite(kind.variable, normalise, perTriangleCorner ? triangleCorners : values.size());
+    return perTriangleCorner ? DirectionLayout::PerTriangleCorner : DirectionLayout::AsStored;
 }
 
-void convertNormals(const VornScene::MeshPrimitive& mesh,
-                    const VornScene::MeshPrimitive& triangulatedMesh, const Topology& topology,
-                    renderer::MeshObject& meshObject, std::vector<renderer::Triangle>& triangles)
+// What the keys of a deforming mesh need to know of its base.
+struct BaseLayout
 {
-    const PrimitiveVariable::Interpolation interpolation =
-        pushDirections(mesh, triangulatedMesh, NormalValues, topology, meshObject);
-    if (interpolation == PrimitiveVariable::FaceVarying)
+    Triangulation triangulation;
+    DirectionLayout normals = DirectionLayout::None;
+};
+
+const V3fValues* vertexPositions(const VornScene::Primitive& primitive)
+{
+    const V3fValues* p = primitive.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
+    if (!p)
     {
-        setCornerIndices(triangles, topology.vertexIds, NormalFields,
-                         [](size_t corner, size_t) { return corner; });
+        throw Vorn::Exception(NoVertexP);
     }
-    else if (interpolation != PrimitiveVariable::Invalid)
-    {
-        setCornerIndices(triangles, topology.vertexIds, NormalFields,
-                         [](size_t, size_t vertex) { return vertex; });
-    }
+    return p;
 }
+
+// The conversion of one mesh; fills `layout`, when given, for the keys.
+renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, BaseLayout* layout)
+{
+    const std::vector<Imath::V3f>& points = vertexPositions(mesh)->readable();
+    // The toolkit refuses negative ids when the mesh is made, so the largest id is the only one
+    // that can fall outside "P"; checked here, the triangle loops need no checks.
+    const size_t vertexCount = mesh.variableSize(PrimitiveVariable::Vertex);
+    if (vertexCount > points.size())
+    {
+        throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
+                                            "primitive variable has %2% values.") %
+                              (vertexCount - 1) % points.size());
+    }
+
+    foundation::auto_release_ptr<renderer::MeshObject> meshObject =
+        renderer::MeshObjectFactory().create("mesh", renderer::ParamArray());
+    const size_t materialSlot = meshObject->push_material_slot("default");
+
+    meshObject->reserve_vertices(points.size());
+    for (const Imath::V3f& point : points)
+    {
+        meshObject->push_vertex(renderer::GVector3(point.x, point.y, point.z));
+    }
+
+    BaseLayout local;
+    BaseLayout& base = layout ? *layout : local;
+    base.triangulation = Triangulation(mesh, points);
+    const Triangulation& triangulation = base.triangulation;
+    const Topology topology = {triangulation, vertexCount};
+
+    const CornerIndices texCoords = convertTexCoords(mesh, topology, *meshObject);
+    base.normals = pushDirections(mesh, NormalValues, topology, *meshObject);
+    CornerIndices normals;
+    if (base.normals != DirectionLayout::None)
+    {
+        const PrimitiveVariable::Interpolation interpolation =
+            findVariable(mesh, Normals.name)->interpolation;
+        normals.source = interpolation == PrimitiveVariable::FaceVarying
+                             ? CornerSource::TriangleCorner
+                             : CornerSource::Vertex;
+    }
+    pushDirections(mesh, TangentValues, topology, *meshObject);
+
+    // Each record is filled field by field and pushed once, complete: the record is plain data,
+    // and the library's constructors are out of line, which costs a call per triangle.
+    const int* ids = mesh.vertexIds()->readable().data();
+    renderer::Triangle record;
+    record.m_pa = static_cast<foundation::uint32>(materialSlot);
+    meshObject->reserve_triangles(triangulation.triangleCount());
+    size_t triangleCorner = 0;
+    renderer::MeshObject& target = *meshObject;
+    triangulation.forEachTriangle(
+        [&](size_t a, size_t b, size_t c)
+        {
+            const int va = ids[a];
+            const int vb = ids[b];
+            const int vc = ids[c];
+            record.m_v0 = static_cast<foundation::uint32>(va);
+            record.m_v1 = static_cast<foundation::uint32>(vb);
+            record.m_v2 = static_cast<foundation::uint32>(vc);
+            record.m_n0 = normals.at(triangleCorner, a, va);
+            record.m_n1 = normals.at(triangleCorner + 1, b, vb);
+            record.m_n2 = normals.at(triangleCorner + 2, c, vc);
+            record.m_a0 = texCoords.at(triangleCorner, a, va);
+            record.m_a1 = texCoords.at(triangleCorner + 1, b, vb);
+            record.m_a2 = texCoords.at(triangleCorner + 2, c, vc);
+            target.push_triangle(record);
+            triangleCorner += 3;
+        });
+    return meshObject.release();
+}
+
+// --- Deformation keys --------------------------------------------------------------------------
 
 // The keyed form of "N" or "uTangent": what the base mesh object holds of it and where a key's
 // values go.
 struct KeyedDirections
 {
-    const char* name;
+    OptionalVariable variable;
     const char* missing;
     size_t (renderer::MeshObject::*count)() const;
     void (renderer::MeshObject::*setPose)(size_t, size_t, const renderer::GVector3&);
 };
 
-const KeyedDirections KeyedNormals = {"N", "MeshPrimitive missing normals in motion sample.",
+const KeyedDirections KeyedNormals = {Normals, "MeshPrimitive missing normals in motion sample.",
                                       &renderer::MeshObject::get_vertex_normal_count,
                                       &renderer::MeshObject::set_vertex_normal_pose};
-const KeyedDirections KeyedTangents = {"uTangent",
-                                       "MeshPrimitive missing tangents in motion sample.",
+const KeyedDirections KeyedTangents = {Tangents, "MeshPrimitive missing tangents in motion sample.",
                                        &renderer::MeshObject::get_vertex_tangent_count,
                                        &renderer::MeshObject::set_vertex_tangent_pose};
 
 // Keys follow what the base kept: when it has none of these, the sample's are not read at all.
+// Where the base gathered face-varying values into the triangles' corners, a key's face-varying
+// values of the mesh's corners go through the same triangles.
 void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
-                       const VornScene::Primitive& sample, const KeyedDirections& kind)
+                       const VornScene::Primitive& sample, const KeyedDirections& kind,
+                       DirectionLayout layout, const Triangulation& triangulation)
 {
     const size_t count = (mesh->*kind.count)();
     if (count == 0)
     {
         return;
     }
-    const PrimitiveVariable* found = findVariable(sample, kind.name);
+    const PrimitiveVariable* found = findVariable(sample, kind.variable.name);
     if (!found)
     {
         throw Vorn::Exception(kind.missing);
@@ -438,32 +790,47 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
     {
         throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
                                             "unsupported type \"%2%\" (expected V3fVectorData).") %
-                              kind.name % typeNameOf(found->data.get()));
+                              kind.variable.name % typeNameOf(found->data.get()));
     }
     const std::vector<Imath::V3f>& values = data->readable();
-    if (values.size() != count)
+    Normaliser normalise;
+    if (values.size() == count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            (mesh->*kind.setPose)(i, keyIndex, normalise(values[i]));
+        }
+    }
+    else if (layout == DirectionLayout::PerTriangleCorner &&
+             found->interpolation == PrimitiveVariable::FaceVarying && !found->indices &&
+             values.size() == triangulation.cornerCount())
+    {
+        size_t i = 0;
+        triangulation.forEachTriangle(
+            [&](size_t a, size_t b, size_t c)
+            {
+                (mesh->*kind.setPose)(i, keyIndex, normalise(values[a]));
+                (mesh->*kind.setPose)(i + 1, keyIndex, normalise(values[b]));
+                (mesh->*kind.setPose)(i + 2, keyIndex, normalise(values[c]));
+                i += 3;
+            });
+    }
+    else
     {
         throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
                                             "different interpolation than first deformation "
                                             "sample.") %
-                              kind.name);
+                              kind.variable.name);
     }
-    for (size_t i = 0; i < count; ++i)
-    {
-        (mesh->*kind.setPose)(i, keyIndex, normalised(values[i]));
-    }
+    warnNotFinite(kind.variable, normalise, count);
 }
 
 // Precondition: `sample` is a mesh primitive (checked by the caller for every sample).
-void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object* sample)
+void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object* sample,
+                const BaseLayout& base)
 {
     const VornScene::Primitive& primitive = *static_cast<const VornScene::Primitive*>(sample);
-    const V3fValues* p = primitive.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
-    if (!p)
-    {
-        throw Vorn::Exception(NoVertexP);
-    }
-    const std::vector<Imath::V3f>& points = p->readable();
+    const std::vector<Imath::V3f>& points = vertexPositions(primitive)->readable();
     // Every pose is addressed by a vertex of the base: another count cannot line up.
     if (points.size() != mesh->get_vertex_count())
     {
@@ -475,8 +842,10 @@ void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object*
         mesh->set_vertex_pose(i, keyIndex,
                               renderer::GVector3(points[i].x, points[i].y, points[i].z));
     }
-    setDirectionPoses(mesh, keyIndex, primitive, KeyedNormals);
-    setDirectionPoses(mesh, keyIndex, primitive, KeyedTangents);
+    setDirectionPoses(mesh, keyIndex, primitive, KeyedNormals, base.normals, base.triangulation);
+    // Tangents are per vertex: the triangulation does not rearrange them.
+    setDirectionPoses(mesh, keyIndex, primitive, KeyedTangents, DirectionLayout::AsStored,
+                      base.triangulation);
 }
 
 const Vorn::Object* objectOf(const Vorn::Object* sample)
@@ -509,12 +878,13 @@ renderer::MeshObject* convertSamples(const Samples& samples)
         }
     }
 
+    BaseLayout base;
     foundation::auto_release_ptr<renderer::MeshObject> mesh(
-        VornAppleseed::MeshAlgo::convert(objectOf(samples[0])));
+        convertMesh(*static_cast<const VornScene::MeshPrimitive*>(objectOf(samples[0])), &base));
     mesh->set_motion_segment_count(count - 1);
     for (size_t i = 1; i < count; ++i)
     {
-        setMeshKey(mesh.get(), i - 1, objectOf(samples[i]));
+        setMeshKey(mesh.get(), i - 1, objectOf(samples[i]), base);
     }
     return mesh.release();
 }
@@ -528,63 +898,7 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
     {
         throw Vorn::Exception(UnsupportedPrimitive);
     }
-    const V3fValues* p = mesh->variableData<V3fValues>("P", PrimitiveVariable::Vertex);
-    if (!p)
-    {
-        throw Vorn::Exception(NoVertexP);
-    }
-    const std::vector<Imath::V3f>& points = p->readable();
-    // The toolkit refuses negative ids when the mesh is made, so the largest id is the only one
-    // that can fall outside "P"; checked here, the triangle loops need no checks.
-    const size_t vertexCount = mesh->variableSize(PrimitiveVariable::Vertex);
-    if (vertexCount > points.size())
-    {
-        throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
-                                            "primitive variable has %2% values.") %
-                              (vertexCount - 1) % points.size());
-    }
-
-    foundation::auto_release_ptr<renderer::MeshObject> meshObject =
-        renderer::MeshObjectFactory().create("mesh", renderer::ParamArray());
-    const size_t materialSlot = meshObject->push_material_slot("default");
-
-    meshObject->reserve_vertices(points.size());
-    for (const Imath::V3f& point : points)
-    {
-        meshObject->push_vertex(renderer::GVector3(point.x, point.y, point.z));
-    }
-
-    const VornScene::MeshPrimitivePtr triangulated = triangulateOptionalVariables(*mesh);
-    const Topology topology = {triangulated->vertexIds()->readable(), vertexCount};
-    const std::vector<int>& ids = topology.vertexIds;
-    const size_t triangleCount = triangulated->numFaces();
-
-    // Filled field by field: the record is plain data, and the library's constructors are out of
-    // line, which costs a call per triangle on production-size meshes.
-    renderer::Triangle record;
-    record.m_n0 = record.m_n1 = record.m_n2 = renderer::Triangle::None;
-    record.m_a0 = record.m_a1 = record.m_a2 = renderer::Triangle::None;
-    record.m_pa = static_cast<foundation::uint32>(materialSlot);
-    std::vector<renderer::Triangle> triangles;
-    triangles.reserve(triangleCount);
-    for (size_t t = 0; t < triangleCount; ++t)
-    {
-        record.m_v0 = static_cast<foundation::uint32>(ids[3 * t]);
-        record.m_v1 = static_cast<foundation::uint32>(ids[3 * t + 1]);
-        record.m_v2 = static_cast<foundation::uint32>(ids[3 * t + 2]);
-        triangles.push_back(record);
-    }
-
-    convertTexCoords(*mesh, *triangulated, topology, *meshObject, triangles);
-    convertNormals(*mesh, *triangulated, topology, *meshObject, triangles);
-    pushDirections(*mesh, *triangulated, TangentValues, topology, *meshObject);
-
-    meshObject->reserve_triangles(triangleCount);
-    for (const renderer::Triangle& triangle : triangles)
-    {
-        meshObject->push_triangle(triangle);
-    }
-    return meshObject.release();
+    return convertMesh(*mesh, nullptr);
 }
 
 renderer::MeshObject*
