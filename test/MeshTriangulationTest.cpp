@@ -112,6 +112,10 @@ const PolygonCase PolygonCases[] = {
     {"LShapedHexagonClockwise", inPlane(reversed(LShape)), {}},
     {"LShapedHexagonInATiltedPlane", inPlane(LShape, true), {}},
     {"Comb", inPlane(Comb), {}},
+    // A square with a square hole, joined by an edge walked both ways: positions repeat.
+    {"SquareWithAHoleJoinedByABridge",
+     inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}),
+     {}},
     // No clean split exists: the fan, deterministically.
     {"SelfIntersectingFallsBackToTheFan",
      inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}),

@@ -47,6 +47,11 @@ double cross2(const Point2& a, const Point2& b, const Point2& c)
     return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
 }
 
+bool equal(const Point2& a, const Point2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
 // Whether `p` lies inside or on the counter-clockwise triangle (a, b, c).
 bool inTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
 {
@@ -113,21 +118,21 @@ bool hasReflexCorner(const std::vector<Imath::V3d>& corners, const Imath::V3d& n
 bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>& triangles)
 {
     const uint32_t n = uint32_t(work.corners.size());
-    // Drop the normal's largest axis; the order of the two left keeps the face counter-clockwise.
+    // Axes u and v of the face's plane, with (u, v, normal) right-handed so that the face turns
+    // counter-clockwise; measured in that plane, ears agree with the reflex-corner test.
     const Imath::V3d a(std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z));
-    const int axis = a.x >= a.y && a.x >= a.z ? 0 : (a.y >= a.z ? 1 : 2);
-    int u = (axis + 1) % 3;
-    int v = (axis + 2) % 3;
-    if (normal[axis] < 0.0)
-    {
-        std::swap(u, v);
-    }
+    const Imath::V3d least = a.x <= a.y && a.x <= a.z ? Imath::V3d(1, 0, 0)
+                             : a.y <= a.z             ? Imath::V3d(0, 1, 0)
+                                                      : Imath::V3d(0, 0, 1);
+    const Imath::V3d w = normal.normalized();
+    const Imath::V3d u = least.cross(w).normalized();
+    const Imath::V3d v = w.cross(u);
     work.projected.resize(n);
     work.previous.resize(n);
     work.next.resize(n);
     for (uint32_t i = 0; i < n; ++i)
     {
-        work.projected[i] = {work.corners[i][u], work.corners[i][v]};
+        work.projected[i] = {work.corners[i].dot(u), work.corners[i].dot(v)};
         work.previous[i] = i == 0 ? n - 1 : i - 1;
         work.next[i] = i + 1 == n ? 0 : i + 1;
     }
@@ -144,9 +149,15 @@ bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>
         {
             return false;
         }
+        // Only a corner that does not turn left can block an ear, and not one standing on the
+        // ear's own corners: a face that touches itself (a hole joined by a bridge edge) repeats
+        // positions.
         for (uint32_t other = work.next[after]; other != before; other = work.next[other])
         {
-            if (inTriangle(work.projected[other], p, q, r))
+            const Point2& o = work.projected[other];
+            if (inTriangle(o, p, q, r) && !equal(o, p) && !equal(o, q) && !equal(o, r) &&
+                !(cross2(work.projected[work.previous[other]], o,
+                         work.projected[work.next[other]]) > 0.0))
             {
                 return false;
             }
