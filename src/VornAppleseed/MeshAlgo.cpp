@@ -68,6 +68,8 @@ struct EarClipping
     std::vector<Point2> projected;
     std::vector<uint32_t> previous;
     std::vector<uint32_t> next;
+    // The triangles of the last split face, three corners within the face each.
+    std::vector<uint32_t> triangles;
 };
 
 // Newell's normal of the polygon: twice its vector area, well defined for non-planar faces too.
@@ -197,46 +199,20 @@ bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>
 
 // How the faces of a mesh become triangles: a convex face (every triangle and, in practice,
 // nearly every quad) is the fan (0, i, i + 1) of its corners; a face with a reflex corner is split
-// by ear clipping, and falls back to the fan where that fails. Only the split faces are stored,
-// so walking the triangles costs no more than walking the faces.
+// by ear clipping, and falls back to the fan where that fails. Faces are tested as they are
+// walked, so a walk reads the face sizes, ids and positions once and stores nothing per face; the
+// result depends on the face alone, so every walk gives the same triangles.
 class Triangulation
 {
 public:
     Triangulation() = default;
 
-    // Precondition: every id is below points.size().
+    // Precondition: every id is below points.size(); `mesh` and `points` outlive the walks.
     Triangulation(const VornScene::MeshPrimitive& mesh, const std::vector<Imath::V3f>& points)
-        : m_sizes(&mesh.verticesPerFace()->readable()),
-          m_cornerCount(mesh.vertexIds()->readable().size()),
+        : m_sizes(&mesh.verticesPerFace()->readable()), m_ids(mesh.vertexIds()->readable().data()),
+          m_points(points.data()), m_cornerCount(mesh.vertexIds()->readable().size()),
           m_triangleCount(m_cornerCount - 2 * m_sizes->size())
     {
-        if (mesh.maxVerticesPerFace() <= 3)
-        {
-            return;
-        }
-        const std::vector<int>& ids = mesh.vertexIds()->readable();
-        const std::vector<int>& sizes = *m_sizes;
-        EarClipping work;
-        size_t offset = 0;
-        for (size_t face = 0; face < sizes.size(); ++face)
-        {
-            const size_t n = size_t(sizes[face]);
-            if (n > 3)
-            {
-                work.corners.resize(n);
-                for (size_t i = 0; i < n; ++i)
-                {
-                    const Imath::V3f& p = points[size_t(ids[offset + i])];
-                    work.corners[i] = Imath::V3d(p.x, p.y, p.z);
-                }
-                const Imath::V3d normal = newellNormal(work.corners);
-                if (hasReflexCorner(work.corners, normal) && clipEars(work, normal, m_splitCorners))
-                {
-                    m_splitFaces.push_back(face);
-                }
-            }
-            offset += n;
-        }
     }
 
     size_t cornerCount() const { return m_cornerCount; }
@@ -254,30 +230,38 @@ public:
         {
             return;
         }
-        const std::vector<int>& sizes = *m_sizes;
-        const size_t faceCount = sizes.size();
-        const size_t none = std::numeric_limits<size_t>::max();
-        size_t split = 0;
-        size_t nextSplit = m_splitFaces.empty() ? none : m_splitFaces[0];
-        const uint32_t* local = m_splitCorners.data();
+        if (!changesCorners())
+        {
+            for (size_t corner = 0; corner < m_cornerCount; corner += 3)
+            {
+                f(corner, corner + 1, corner + 2);
+            }
+            return;
+        }
+        const int* sizes = m_sizes->data();
+        const size_t faceCount = m_sizes->size();
         size_t offset = 0;
         for (size_t face = 0; face < faceCount; ++face)
         {
             const size_t n = size_t(sizes[face]);
-            if (face == nextSplit)
+            if (n == 4 && quadFanIsClean(m_ids + offset))
             {
-                for (size_t i = 2; i < n; ++i, local += 3)
-                {
-                    f(offset + local[0], offset + local[1], offset + local[2]);
-                }
-                ++split;
-                nextSplit = split < m_splitFaces.size() ? m_splitFaces[split] : none;
+                f(offset, offset + 1, offset + 2);
+                f(offset, offset + 2, offset + 3);
             }
-            else
+            else if (n == 3 || !split(offset, n))
             {
                 for (size_t i = 2; i < n; ++i)
                 {
                     f(offset, offset + i - 1, offset + i);
+                }
+            }
+            else
+            {
+                for (size_t t = 0; t < m_work.triangles.size(); t += 3)
+                {
+                    f(offset + m_work.triangles[t], offset + m_work.triangles[t + 1],
+                      offset + m_work.triangles[t + 2]);
                 }
             }
             offset += n;
@@ -285,12 +269,51 @@ public:
     }
 
 private:
+    Imath::V3d at(const int* ids, int k) const
+    {
+        const Imath::V3f& p = m_points[size_t(ids[k])];
+        return Imath::V3d(p.x, p.y, p.z);
+    }
+
+    // True when the quad's fan (0, 1, 2), (0, 2, 3) clearly stays inside it: both triangles turn
+    // with the quad's normal by a clear margin. Single precision, as this runs for every quad;
+    // a quad it does not clear goes to the careful test of split(), which keeps the fan for every
+    // quad without a reflex corner. Not-a-number positions fail here and keep the fan there.
+    bool quadFanIsClean(const int* ids) const
+    {
+        // With d the diagonal 0-2, the fan's triangles have twice the vector areas a and b, and
+        // the quad's normal (Newell's, from the two diagonals) is their sum.
+        const Imath::V3f& p0 = m_points[size_t(ids[0])];
+        const Imath::V3f d = m_points[size_t(ids[2])] - p0;
+        const Imath::V3f a = (m_points[size_t(ids[1])] - p0).cross(d);
+        const Imath::V3f b = d.cross(m_points[size_t(ids[3])] - p0);
+        const Imath::V3f normal = a + b;
+        const float margin = 1e-3f * normal.length2();
+        return a.dot(normal) > margin && b.dot(normal) > margin;
+    }
+
+    // Splits the face of `n` corners from `offset` into m_work.triangles when it has a reflex
+    // corner and ear clipping succeeds; false when the fan is to be used.
+    bool split(size_t offset, size_t n) const
+    {
+        m_work.corners.resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            m_work.corners[i] = at(m_ids + offset, int(i));
+        }
+        const Imath::V3d normal = newellNormal(m_work.corners);
+        m_work.triangles.clear();
+        return hasReflexCorner(m_work.corners, normal) &&
+               clipEars(m_work, normal, m_work.triangles);
+    }
+
     const std::vector<int>* m_sizes = nullptr;
+    const int* m_ids = nullptr;
+    const Imath::V3f* m_points = nullptr;
     size_t m_cornerCount = 0;
     size_t m_triangleCount = 0;
-    // The faces split by ear clipping, ascending, and their triangles' corners within the face.
-    std::vector<size_t> m_splitFaces;
-    std::vector<uint32_t> m_splitCorners;
+    // Working memory of the splits, kept across faces and walks (a walk is single-threaded).
+    mutable EarClipping m_work;
 };
 
 // An optional variable of the base conversion, with the word its warnings use for what is then
@@ -524,25 +547,112 @@ struct CornerIndices
 {
     CornerSource source = CornerSource::None;
     const int* indices = nullptr;
+};
 
-    foundation::uint32 at(size_t triangleCorner, size_t corner, int vertex) const
+// The index of a corner from `Source`, fixed at compile time so the triangle loop has no
+// branches: the corner is number `triangleCorner` among the triangles' corners, at `corner`
+// among the mesh's, on `vertex`.
+template <CornerSource Source>
+foundation::uint32 cornerIndex(const int* indices, size_t triangleCorner, size_t corner, int vertex)
+{
+    if constexpr (Source == CornerSource::TriangleCorner)
     {
-        switch (source)
-        {
-        case CornerSource::None:
-            break;
-        case CornerSource::TriangleCorner:
-            return static_cast<foundation::uint32>(triangleCorner);
-        case CornerSource::IndexedCorner:
-            return static_cast<foundation::uint32>(indices[corner]);
-        case CornerSource::Vertex:
-            return static_cast<foundation::uint32>(vertex);
-        case CornerSource::IndexedVertex:
-            return static_cast<foundation::uint32>(indices[size_t(vertex)]);
-        }
+        return static_cast<foundation::uint32>(triangleCorner);
+    }
+    else if constexpr (Source == CornerSource::IndexedCorner)
+    {
+        return static_cast<foundation::uint32>(indices[corner]);
+    }
+    else if constexpr (Source == CornerSource::Vertex)
+    {
+        return static_cast<foundation::uint32>(vertex);
+    }
+    else if constexpr (Source == CornerSource::IndexedVertex)
+    {
+        return static_cast<foundation::uint32>(indices[size_t(vertex)]);
+    }
+    else
+    {
         return renderer::Triangle::None;
     }
-};
+}
+
+// Pushes every triangle's record once, complete, in order. The record is filled field by field:
+// it is plain data, and the library's constructors are out of line, which costs a call per
+// triangle.
+template <CornerSource Normal, CornerSource TexCoord>
+void pushTriangles(const Triangulation& triangulation, const int* ids, const CornerIndices& normals,
+                   const CornerIndices& texCoords, foundation::uint32 materialSlot,
+                   renderer::MeshObject& mesh)
+{
+    renderer::Triangle record;
+    record.m_pa = materialSlot;
+    size_t triangleCorner = 0;
+    const int* n = normals.indices;
+    const int* uv = texCoords.indices;
+    triangulation.forEachTriangle(
+        [&](size_t a, size_t b, size_t c)
+        {
+            const int va = ids[a];
+            const int vb = ids[b];
+            const int vc = ids[c];
+            record.m_v0 = static_cast<foundation::uint32>(va);
+            record.m_v1 = static_cast<foundation::uint32>(vb);
+            record.m_v2 = static_cast<foundation::uint32>(vc);
+            record.m_n0 = cornerIndex<Normal>(n, triangleCorner, a, va);
+            record.m_n1 = cornerIndex<Normal>(n, triangleCorner + 1, b, vb);
+            record.m_n2 = cornerIndex<Normal>(n, triangleCorner + 2, c, vc);
+            record.m_a0 = cornerIndex<TexCoord>(uv, triangleCorner, a, va);
+            record.m_a1 = cornerIndex<TexCoord>(uv, triangleCorner + 1, b, vb);
+            record.m_a2 = cornerIndex<TexCoord>(uv, triangleCorner + 2, c, vc);
+            mesh.push_triangle(record);
+            triangleCorner += 3;
+        });
+}
+
+template <CornerSource Normal>
+void pushTrianglesWithNormals(const Triangulation& triangulation, const int* ids,
+                              const CornerIndices& normals, const CornerIndices& texCoords,
+                              foundation::uint32 materialSlot, renderer::MeshObject& mesh)
+{
+    switch (texCoords.source)
+    {
+    case CornerSource::None:
+        return pushTriangles<Normal, CornerSource::None>(triangulation, ids, normals, texCoords,
+                                                         materialSlot, mesh);
+    case CornerSource::TriangleCorner:
+        return pushTriangles<Normal, CornerSource::TriangleCorner>(triangulation, ids, normals,
+                                                                   texCoords, materialSlot, mesh);
+    case CornerSource::IndexedCorner:
+        return pushTriangles<Normal, CornerSource::IndexedCorner>(triangulation, ids, normals,
+                                                                  texCoords, materialSlot, mesh);
+    case CornerSource::Vertex:
+        return pushTriangles<Normal, CornerSource::Vertex>(triangulation, ids, normals, texCoords,
+                                                           materialSlot, mesh);
+    case CornerSource::IndexedVertex:
+        return pushTriangles<Normal, CornerSource::IndexedVertex>(triangulation, ids, normals,
+                                                                  texCoords, materialSlot, mesh);
+    }
+}
+
+void pushAllTriangles(const Triangulation& triangulation, const int* ids,
+                      const CornerIndices& normals, const CornerIndices& texCoords,
+                      foundation::uint32 materialSlot, renderer::MeshObject& mesh)
+{
+    // Normals are never indexed: by vertex, by triangle corner or absent.
+    switch (normals.source)
+    {
+    case CornerSource::Vertex:
+        return pushTrianglesWithNormals<CornerSource::Vertex>(triangulation, ids, normals,
+                                                              texCoords, materialSlot, mesh);
+    case CornerSource::TriangleCorner:
+        return pushTrianglesWithNormals<CornerSource::TriangleCorner>(
+            triangulation, ids, normals, texCoords, materialSlot, mesh);
+    default:
+        return pushTrianglesWithNormals<CornerSource::None>(triangulation, ids, normals, texCoords,
+                                                            materialSlot, mesh);
+    }
+}
 
 // The mesh being converted, as the optional variables read it.
 struct Topology
@@ -731,32 +841,9 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, BaseLayo
     }
     pushDirections(mesh, TangentValues, topology, *meshObject);
 
-    // Each record is filled field by field and pushed once, complete: the record is plain data,
-    // and the library's constructors are out of line, which costs a call per triangle.
-    const int* ids = mesh.vertexIds()->readable().data();
-    renderer::Triangle record;
-    record.m_pa = static_cast<foundation::uint32>(materialSlot);
     meshObject->reserve_triangles(triangulation.triangleCount());
-    size_t triangleCorner = 0;
-    renderer::MeshObject& target = *meshObject;
-    triangulation.forEachTriangle(
-        [&](size_t a, size_t b, size_t c)
-        {
-            const int va = ids[a];
-            const int vb = ids[b];
-            const int vc = ids[c];
-            record.m_v0 = static_cast<foundation::uint32>(va);
-            record.m_v1 = static_cast<foundation::uint32>(vb);
-            record.m_v2 = static_cast<foundation::uint32>(vc);
-            record.m_n0 = normals.at(triangleCorner, a, va);
-            record.m_n1 = normals.at(triangleCorner + 1, b, vb);
-            record.m_n2 = normals.at(triangleCorner + 2, c, vc);
-            record.m_a0 = texCoords.at(triangleCorner, a, va);
-            record.m_a1 = texCoords.at(triangleCorner + 1, b, vb);
-            record.m_a2 = texCoords.at(triangleCorner + 2, c, vc);
-            target.push_triangle(record);
-            triangleCorner += 3;
-        });
+    pushAllTriangles(triangulation, mesh.vertexIds()->readable().data(), normals, texCoords,
+                     static_cast<foundation::uint32>(materialSlot), *meshObject);
     return meshObject.release();
 }
 
