@@ -433,12 +433,20 @@ std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indice
     {
         return countProblem(positions.size(), "indices", needed);
     }
+    // Tested without an early exit, which lets the compiler test many indices at once; the
+    // position is looked for only when there is one.
+    bool outside = false;
+    const int* p = positions.data();
     for (size_t i = 0; i < needed; ++i)
     {
-        if (positions[i] < 0 || size_t(positions[i]) >= valueCount)
+        outside |= p[i] < 0 || size_t(p[i]) >= valueCount;
+    }
+    for (size_t i = 0; outside && i < needed; ++i)
+    {
+        if (p[i] < 0 || size_t(p[i]) >= valueCount)
         {
             return str(boost::format("has index %1% at position %2% outside its %3% values") %
-                       positions[i] % i % valueCount);
+                       p[i] % i % valueCount);
         }
     }
     return std::string();
