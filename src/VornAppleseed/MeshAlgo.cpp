@@ -435,11 +435,16 @@ std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indice
     }
     // Tested without an early exit, which lets the compiler test many indices at once; the
     // position is looked for only when there is one.
-    bool outside = false;
+    // Read as unsigned, a negative index is 2^31 or more: one comparison with a limit of at
+    // most 2^31 catches both kinds.
+    const uint32_t limit = valueCount > uint32_t(std::numeric_limits<int>::max())
+                               ? uint32_t(1) << 31
+                               : uint32_t(valueCount);
+    unsigned outside = 0;
     const int* p = positions.data();
     for (size_t i = 0; i < needed; ++i)
     {
-        outside |= p[i] < 0 || size_t(p[i]) >= valueCount;
+        outside |= unsigned(uint32_t(p[i]) >= limit);
     }
     for (size_t i = 0; outside && i < needed; ++i)
     {
