@@ -6,6 +6,8 @@
 
 #include "appleseed/LogCapture.h"
 
+#include "foundation/image/image.h"
+#include "foundation/image/tile.h"
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/frame.h"
 #include "renderer/api/log.h"
