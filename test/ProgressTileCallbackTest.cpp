@@ -158,6 +158,8 @@ TEST(ProgressTileCallback, WritesOneLinePerFinishedTile)
     }
 }
 
+// Needs the bundled layer's frame made around a given image (no appleseed has one).
+#if VORNAPPLESEED_TEST_BUNDLED_APPLESEED
 TEST(ProgressTileCallback, ImagesWithoutPixelsHaveNoPercentage)
 {
     // Two tiles, the second cut to nothing, and properties that count no pixels.
@@ -178,6 +180,7 @@ TEST(ProgressTileCallback, ImagesWithoutPixelsHaveNoPercentage)
     callback->on_tile_end(frame.get(), 1, 0);
     EXPECT_EQ(log.texts(), lines({"n/a", "infinite", "infinite"}));
 }
+#endif
 
 TEST(ProgressTileCallback, CreateHandsOutOneSharedCallback)
 {
