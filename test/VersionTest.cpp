@@ -17,7 +17,7 @@ TEST(Version, HeaderAndLibraryCarryTheProjectVersion)
 }
 
 // The macros are usable by the preprocessor, as a program checking for a feature needs.
-#if !(VORNAPPLESEED_VERSION_MAJOR >= 0 && VORNAPPLESEED_VERSION_MINOR >= 0 &&                     \
+#if !(VORNAPPLESEED_VERSION_MAJOR >= 0 && VORNAPPLESEED_VERSION_MINOR >= 0 &&                      \
       VORNAPPLESEED_VERSION_PATCH >= 0)
 #error "the version macros are not preprocessor numbers"
 #endif
