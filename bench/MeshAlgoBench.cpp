@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -164,7 +165,7 @@ struct Totals
 // One static conversion of `mesh` against the loop (which splits faces as `corners` says when
 // given) and the memcpy.
 void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
-               const std::vector<uint32_t>* corners)
+               const std::vector<std::uint32_t>* corners)
 {
     size_t bytes = 0;
     timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, nullptr, &bytes);
@@ -202,7 +203,7 @@ void BM_StaticTriangles(benchmark::State& state)
 void BM_StaticConcave(benchmark::State& state)
 {
     const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(Faces::Darts, state.range(0));
-    std::vector<uint32_t> corners;
+    std::vector<std::uint32_t> corners;
     {
         const foundation::auto_release_ptr<renderer::MeshObject> split(
             VornAppleseed::MeshAlgo::convert(mesh.get()));

@@ -31,7 +31,7 @@ inline renderer::GVector3 unit(const Imath::V3f& v)
 // The static mesh object; `corners`, when given, holds three corner positions (into the vertex
 // ids) per triangle in place of the fan.
 inline renderer::MeshObject* convert(const VornScene::MeshPrimitive& mesh,
-                                     const std::vector<uint32_t>* corners = nullptr)
+                                     const std::vector<std::uint32_t>* corners = nullptr)
 {
     using Points = Vorn::TypedData<std::vector<Imath::V3f>>;
     const std::vector<Imath::V3f>& p =
@@ -47,8 +47,7 @@ inline renderer::MeshObject* convert(const VornScene::MeshPrimitive& mesh,
 
     foundation::auto_release_ptr<renderer::MeshObject> object =
         renderer::MeshObjectFactory().create("mesh", renderer::ParamArray());
-    const foundation::uint32 slot =
-        static_cast<foundation::uint32>(object->push_material_slot("default"));
+    const std::uint32_t slot = static_cast<std::uint32_t>(object->push_material_slot("default"));
     object->reserve_vertices(p.size());
     for (const Imath::V3f& v : p)
     {
@@ -71,17 +70,17 @@ inline renderer::MeshObject* convert(const VornScene::MeshPrimitive& mesh,
     record.m_pa = slot;
     const auto push = [&](size_t a, size_t b, size_t c)
     {
-        record.m_v0 = record.m_n0 = static_cast<foundation::uint32>(ids[a]);
-        record.m_v1 = record.m_n1 = static_cast<foundation::uint32>(ids[b]);
-        record.m_v2 = record.m_n2 = static_cast<foundation::uint32>(ids[c]);
-        record.m_a0 = static_cast<foundation::uint32>(uvIndices[a]);
-        record.m_a1 = static_cast<foundation::uint32>(uvIndices[b]);
-        record.m_a2 = static_cast<foundation::uint32>(uvIndices[c]);
+        record.m_v0 = record.m_n0 = static_cast<std::uint32_t>(ids[a]);
+        record.m_v1 = record.m_n1 = static_cast<std::uint32_t>(ids[b]);
+        record.m_v2 = record.m_n2 = static_cast<std::uint32_t>(ids[c]);
+        record.m_a0 = static_cast<std::uint32_t>(uvIndices[a]);
+        record.m_a1 = static_cast<std::uint32_t>(uvIndices[b]);
+        record.m_a2 = static_cast<std::uint32_t>(uvIndices[c]);
         object->push_triangle(record);
     };
     if (corners)
     {
-        const uint32_t* c = corners->data();
+        const std::uint32_t* c = corners->data();
         for (size_t t = 0; t < triangles; ++t, c += 3)
         {
             push(c[0], c[1], c[2]);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using MeshBaseline::Faces;
 using MeshTestUtils::fieldsOf;
 
@@ -76,7 +78,7 @@ TEST_P(MeshBaselineLoop, MakesTheLibrarysStaticMesh)
     const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(GetParam().faces, 50);
     const MeshObjectPtr ours(VornAppleseed::MeshAlgo::convert(mesh.get()));
     // Darts have their own vertices, so the split's vertex ids are its corner positions too.
-    std::vector<uint32_t> corners;
+    std::vector<std::uint32_t> corners;
     for (size_t t = 0; t < ours->get_triangle_count(); ++t)
     {
         const auto f = fieldsOf(ours->get_triangle(t));

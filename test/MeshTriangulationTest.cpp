@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using namespace MeshTestUtils;
@@ -27,7 +28,7 @@ namespace
 
 using MeshTestUtils::operator<<;
 
-typedef std::array<foundation::uint32, 3> Corners;
+typedef std::array<std::uint32_t, 3> Corners;
 
 auto_release_ptr<MeshObject> convert(const Vorn::Object* mesh)
 {
@@ -228,7 +229,7 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
 
     EXPECT_EQ(vertexTriangles(*meshObject),
               (std::vector<Corners>{{0, 1, 2}, {6, 3, 4}, {6, 4, 5}, {7, 8, 9}, {7, 9, 10}}));
-    std::vector<foundation::uint32> texCoords;
+    std::vector<std::uint32_t> texCoords;
     for (size_t t = 0; t < meshObject->get_triangle_count(); ++t)
     {
         const auto f = fieldsOf(meshObject->get_triangle(t));
@@ -236,7 +237,7 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
         EXPECT_EQ(f[3], 3 * t);
     }
     EXPECT_EQ(texCoords,
-              (std::vector<foundation::uint32>{10, 9, 8, 4, 7, 6, 4, 6, 5, 3, 2, 1, 3, 1, 0}));
+              (std::vector<std::uint32_t>{10, 9, 8, 4, 7, 6, 4, 6, 5, 3, 2, 1, 3, 1, 0}));
     // The dart's second triangle starts at corner 6 of the mesh and then has its reflex corner 4.
     ASSERT_EQ(meshObject->get_vertex_normal_count(), 15u);
     EXPECT_EQ(meshObject->get_vertex_normal(6), GVector3(0, 0, 1));

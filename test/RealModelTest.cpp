@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -22,7 +23,7 @@ namespace
 
 using MeshTestUtils::operator<<;
 
-Imath::V3d at(const renderer::MeshObject& mesh, foundation::uint32 vertex)
+Imath::V3d at(const renderer::MeshObject& mesh, std::uint32_t vertex)
 {
     const renderer::GVector3& p = mesh.get_vertex(vertex);
     return Imath::V3d(p.x, p.y, p.z);
@@ -43,9 +44,8 @@ size_t facesNotCovered(const VornScene::MeshPrimitive& primitive, const renderer
         Imath::V3d normal(0.0);
         for (int i = 0; i < size; ++i)
         {
-            normal +=
-                at(mesh, foundation::uint32(ids[offset + size_t(i)]))
-                    .cross(at(mesh, foundation::uint32(ids[offset + size_t((i + 1) % size)])));
+            normal += at(mesh, std::uint32_t(ids[offset + size_t(i)]))
+                          .cross(at(mesh, std::uint32_t(ids[offset + size_t((i + 1) % size)])));
         }
         const double area = normal.length();
         double covered = 0.0;

@@ -66,10 +66,10 @@ struct EarClipping
 {
     std::vector<Imath::V3d> corners;
     std::vector<Point2> projected;
-    std::vector<uint32_t> previous;
-    std::vector<uint32_t> next;
+    std::vector<std::uint32_t> previous;
+    std::vector<std::uint32_t> next;
     // The triangles of the last split face, three corners within the face each.
-    std::vector<uint32_t> triangles;
+    std::vector<std::uint32_t> triangles;
 };
 
 // Newell's normal of the polygon: twice its vector area, well defined for non-planar faces too.
@@ -117,9 +117,9 @@ bool hasReflexCorner(const std::vector<Imath::V3d>& corners, const Imath::V3d& n
 // `normal`, appending their corners (positions within the face, each triangle in the face's
 // winding) to `triangles`. Returns false, with `triangles` unchanged, when no clean split exists
 // (a self-intersecting or badly non-planar face leaves no ear somewhere).
-bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>& triangles)
+bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<std::uint32_t>& triangles)
 {
-    const uint32_t n = uint32_t(work.corners.size());
+    const std::uint32_t n = std::uint32_t(work.corners.size());
     // Axes u and v of the face's plane, with (u, v, normal) right-handed so that the face turns
     // counter-clockwise; measured in that plane, ears agree with the reflex-corner test.
     const Imath::V3d a(std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z));
@@ -132,7 +132,7 @@ bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>
     work.projected.resize(n);
     work.previous.resize(n);
     work.next.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
+    for (std::uint32_t i = 0; i < n; ++i)
     {
         work.projected[i] = {work.corners[i].dot(u), work.corners[i].dot(v)};
         work.previous[i] = i == 0 ? n - 1 : i - 1;
@@ -140,10 +140,10 @@ bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>
     }
 
     const size_t start = triangles.size();
-    const auto isEar = [&work](uint32_t corner)
+    const auto isEar = [&work](std::uint32_t corner)
     {
-        const uint32_t before = work.previous[corner];
-        const uint32_t after = work.next[corner];
+        const std::uint32_t before = work.previous[corner];
+        const std::uint32_t after = work.next[corner];
         const Point2& p = work.projected[before];
         const Point2& q = work.projected[corner];
         const Point2& r = work.projected[after];
@@ -154,7 +154,7 @@ bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>
         // Only a corner that does not turn left can block an ear, and not one standing on the
         // ear's own corners: a face that touches itself (a hole joined by a bridge edge) repeats
         // positions.
-        for (uint32_t other = work.next[after]; other != before; other = work.next[other])
+        for (std::uint32_t other = work.next[after]; other != before; other = work.next[other])
         {
             const Point2& o = work.projected[other];
             if (inTriangle(o, p, q, r) && !equal(o, p) && !equal(o, q) && !equal(o, r) &&
@@ -167,15 +167,15 @@ bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<uint32_t>
         return true;
     };
 
-    uint32_t corner = 0;
-    uint32_t remaining = n;
-    uint32_t tried = 0;
+    std::uint32_t corner = 0;
+    std::uint32_t remaining = n;
+    std::uint32_t tried = 0;
     while (remaining > 3)
     {
         if (isEar(corner))
         {
-            const uint32_t before = work.previous[corner];
-            const uint32_t after = work.next[corner];
+            const std::uint32_t before = work.previous[corner];
+            const std::uint32_t after = work.next[corner];
             triangles.insert(triangles.end(), {before, corner, after});
             work.next[before] = after;
             work.previous[after] = before;
@@ -437,14 +437,14 @@ std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indice
     // position is looked for only when there is one.
     // Read as unsigned, a negative index is 2^31 or more: one comparison with a limit of at
     // most 2^31 catches both kinds.
-    const uint32_t limit = valueCount > uint32_t(std::numeric_limits<int>::max())
-                               ? uint32_t(1) << 31
-                               : uint32_t(valueCount);
+    const std::uint32_t limit = valueCount > std::uint32_t(std::numeric_limits<int>::max())
+                                    ? std::uint32_t(1) << 31
+                                    : std::uint32_t(valueCount);
     unsigned outside = 0;
     const int* p = positions.data();
     for (size_t i = 0; i < needed; ++i)
     {
-        outside |= unsigned(uint32_t(p[i]) >= limit);
+        outside |= unsigned(std::uint32_t(p[i]) >= limit);
     }
     for (size_t i = 0; outside && i < needed; ++i)
     {
@@ -566,23 +566,23 @@ struct CornerIndices
 // branches: the corner is number `triangleCorner` among the triangles' corners, at `corner`
 // among the mesh's, on `vertex`.
 template <CornerSource Source>
-foundation::uint32 cornerIndex(const int* indices, size_t triangleCorner, size_t corner, int vertex)
+std::uint32_t cornerIndex(const int* indices, size_t triangleCorner, size_t corner, int vertex)
 {
     if constexpr (Source == CornerSource::TriangleCorner)
     {
-        return static_cast<foundation::uint32>(triangleCorner);
+        return static_cast<std::uint32_t>(triangleCorner);
     }
     else if constexpr (Source == CornerSource::IndexedCorner)
     {
-        return static_cast<foundation::uint32>(indices[corner]);
+        return static_cast<std::uint32_t>(indices[corner]);
     }
     else if constexpr (Source == CornerSource::Vertex)
     {
-        return static_cast<foundation::uint32>(vertex);
+        return static_cast<std::uint32_t>(vertex);
     }
     else if constexpr (Source == CornerSource::IndexedVertex)
     {
-        return static_cast<foundation::uint32>(indices[size_t(vertex)]);
+        return static_cast<std::uint32_t>(indices[size_t(vertex)]);
     }
     else
     {
@@ -595,7 +595,7 @@ foundation::uint32 cornerIndex(const int* indices, size_t triangleCorner, size_t
 // triangle.
 template <CornerSource Normal, CornerSource TexCoord>
 void pushTriangles(const Triangulation& triangulation, const int* ids, const CornerIndices& normals,
-                   const CornerIndices& texCoords, foundation::uint32 materialSlot,
+                   const CornerIndices& texCoords, std::uint32_t materialSlot,
                    renderer::MeshObject& mesh)
 {
     renderer::Triangle record;
@@ -609,9 +609,9 @@ void pushTriangles(const Triangulation& triangulation, const int* ids, const Cor
             const int va = ids[a];
             const int vb = ids[b];
             const int vc = ids[c];
-            record.m_v0 = static_cast<foundation::uint32>(va);
-            record.m_v1 = static_cast<foundation::uint32>(vb);
-            record.m_v2 = static_cast<foundation::uint32>(vc);
+            record.m_v0 = static_cast<std::uint32_t>(va);
+            record.m_v1 = static_cast<std::uint32_t>(vb);
+            record.m_v2 = static_cast<std::uint32_t>(vc);
             record.m_n0 = cornerIndex<Normal>(n, triangleCorner, a, va);
             record.m_n1 = cornerIndex<Normal>(n, triangleCorner + 1, b, vb);
             record.m_n2 = cornerIndex<Normal>(n, triangleCorner + 2, c, vc);
@@ -626,7 +626,7 @@ void pushTriangles(const Triangulation& triangulation, const int* ids, const Cor
 template <CornerSource Normal>
 void pushTrianglesWithNormals(const Triangulation& triangulation, const int* ids,
                               const CornerIndices& normals, const CornerIndices& texCoords,
-                              foundation::uint32 materialSlot, renderer::MeshObject& mesh)
+                              std::uint32_t materialSlot, renderer::MeshObject& mesh)
 {
     switch (texCoords.source)
     {
@@ -650,7 +650,7 @@ void pushTrianglesWithNormals(const Triangulation& triangulation, const int* ids
 
 void pushAllTriangles(const Triangulation& triangulation, const int* ids,
                       const CornerIndices& normals, const CornerIndices& texCoords,
-                      foundation::uint32 materialSlot, renderer::MeshObject& mesh)
+                      std::uint32_t materialSlot, renderer::MeshObject& mesh)
 {
     // Normals are never indexed: by vertex, by triangle corner or absent.
     switch (normals.source)
@@ -856,7 +856,7 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, BaseLayo
 
     meshObject->reserve_triangles(triangulation.triangleCount());
     pushAllTriangles(triangulation, mesh.vertexIds()->readable().data(), normals, texCoords,
-                     static_cast<foundation::uint32>(materialSlot), *meshObject);
+                     static_cast<std::uint32_t>(materialSlot), *meshObject);
     return meshObject.release();
 }
 
