@@ -1,0 +1,209 @@
+#include "ModelLoader.h"
+
+#include "Vorn/Exception.h"
+#include "Vorn/GeometricTypedData.h"
+#include "Vorn/TypedData.h"
+#include "VornScene/PrimitiveVariable.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/mesh.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <Imath/ImathVec.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace
+{
+
+// Gives each distinct value (bit for bit) one index, in order of first appearance.
+template <typename Vec>
+class DistinctValues
+{
+public:
+    explicit DistinctValues(std::size_t expected)
+    {
+        m_indices.reserve(expected);
+        m_values.reserve(expected);
+    }
+
+    int indexOf(const Vec& value)
+    {
+        Key key;
+        std::memcpy(key.data(), &value, sizeof(Vec));
+        const auto [entry, inserted] =
+            m_indices.try_emplace(key, static_cast<int>(m_values.size()));
+        if (inserted)
+        {
+            m_values.push_back(value);
+        }
+        return entry->second;
+    }
+
+    std::vector<Vec>& values() { return m_values; }
+
+private:
+    static_assert(sizeof(Vec) % sizeof(std::uint32_t) == 0, "a vector of 32-bit components");
+    using Key = std::array<std::uint32_t, sizeof(Vec) / sizeof(std::uint32_t)>;
+
+    struct KeyHash
+    {
+        std::size_t operator()(const Key& key) const
+        {
+            std::size_t hash = 0;
+            for (const std::uint32_t bits : key)
+            {
+                hash = (hash ^ bits) * 0x100000001b3ull;
+            }
+            return hash;
+        }
+    };
+
+    std::unordered_map<Key, int, KeyHash> m_indices;
+    std::vector<Vec> m_values;
+};
+
+bool hasPolygons(const aiMesh& mesh)
+{
+    return mesh.mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON);
+}
+
+// A toolkit mesh of the polygons of `mesh`; null when it has none. Assimp bounds vertex counts by
+// AI_MAX_VERTICES (2^31 - 1), so every index fits an int.
+VornScene::MeshPrimitivePtr convertMesh(const aiMesh& mesh)
+{
+    const unsigned numVertices = mesh.mNumVertices;
+
+    // Welded vertex id of every assimp vertex.
+    DistinctValues<Imath::V3f> positions(numVertices);
+    std::vector<int> vertexIds(numVertices);
+    for (unsigned i = 0; i < numVertices; ++i)
+    {
+        const aiVector3D& p = mesh.mVertices[i];
+        vertexIds[i] = positions.indexOf(Imath::V3f(p.x, p.y, p.z));
+    }
+
+    const bool hasNormals = mesh.HasNormals();
+    const bool hasUvs = mesh.HasTextureCoords(0);
+    DistinctValues<Imath::V2f> uvs(hasUvs ? numVertices : 0);
+    std::vector<int> uvIds(hasUvs ? numVertices : 0);
+    for (unsigned i = 0; i < uvIds.size(); ++i)
+    {
+        const aiVector3D& uv = mesh.mTextureCoords[0][i];
+        uvIds[i] = uvs.indexOf(Imath::V2f(uv.x, uv.y));
+    }
+
+    std::size_t numCorners = 0;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+    {
+        const unsigned size = mesh.mFaces[f].mNumIndices;
+        numCorners += size >= 3 ? size : 0;
+    }
+    if (numCorners == 0)
+    {
+        return nullptr;
+    }
+
+    Vorn::IntVectorDataPtr verticesPerFace = new Vorn::IntVectorData();
+    Vorn::IntVectorDataPtr faceVertexIds = new Vorn::IntVectorData();
+    Vorn::V3fVectorDataPtr normals =
+        hasNormals ? new Vorn::V3fVectorData({}, Vorn::GeometricData::Normal) : nullptr;
+    Vorn::IntVectorDataPtr uvIndices = hasUvs ? new Vorn::IntVectorData() : nullptr;
+
+    std::vector<int>& sizes = verticesPerFace->writable();
+    std::vector<int>& ids = faceVertexIds->writable();
+    ids.reserve(numCorners);
+    if (normals)
+    {
+        normals->writable().reserve(numCorners);
+    }
+    if (uvIndices)
+    {
+        uvIndices->writable().reserve(numCorners);
+    }
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f)
+    {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices < 3)
+        {
+            continue;
+        }
+        sizes.push_back(static_cast<int>(face.mNumIndices));
+        for (unsigned c = 0; c < face.mNumIndices; ++c)
+        {
+            const unsigned v = face.mIndices[c];
+            ids.push_back(vertexIds[v]);
+            if (normals)
+            {
+                const aiVector3D& n = mesh.mNormals[v];
+                normals->writable().emplace_back(n.x, n.y, n.z);
+            }
+            if (uvIndices)
+            {
+                uvIndices->writable().push_back(uvIds[v]);
+            }
+        }
+    }
+
+    Vorn::V3fVectorDataPtr p = new Vorn::V3fVectorData({}, Vorn::GeometricData::Point);
+    p->writable().swap(positions.values());
+    VornScene::MeshPrimitivePtr result =
+        new VornScene::MeshPrimitive(verticesPerFace, faceVertexIds, "linear", p);
+    if (normals)
+    {
+        result->variables["N"] =
+            VornScene::PrimitiveVariable(VornScene::PrimitiveVariable::FaceVarying, normals);
+    }
+    if (uvIndices)
+    {
+        Vorn::V2fVectorDataPtr uvData = new Vorn::V2fVectorData({}, Vorn::GeometricData::UV);
+        uvData->writable().swap(uvs.values());
+        result->variables["uv"] = VornScene::PrimitiveVariable(
+            VornScene::PrimitiveVariable::FaceVarying, uvData, uvIndices);
+    }
+    return result;
+}
+
+} // namespace
+
+ModelLoader::Model ModelLoader::load(const std::string& fileName)
+{
+    // No triangulation: the polygons reach the toolkit as the file has them. Points and lines go
+    // to meshes of their own, which are skipped.
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(
+        fileName, aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
+                      aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure);
+    if (!scene)
+    {
+        throw Vorn::Exception("Cannot read model \"" + fileName +
+                              "\": " + importer.GetErrorString());
+    }
+
+    Model model;
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i)
+    {
+        const aiMesh& mesh = *scene->mMeshes[i];
+        VornScene::MeshPrimitivePtr primitive = hasPolygons(mesh) ? convertMesh(mesh) : nullptr;
+        if (!primitive)
+        {
+            ++model.skippedMeshes;
+            continue;
+        }
+        std::string name = mesh.mName.C_Str();
+        if (name.empty())
+        {
+            name = "mesh" + std::to_string(i);
+        }
+        model.meshes.push_back({std::move(name), std::move(primitive)});
+    }
+    if (model.meshes.empty())
+    {
+        throw Vorn::Exception("Model \"" + fileName + "\" has no polygon meshes.");
+    }
+    return model;
+}
