@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,11 @@ struct BadFileCase
     std::string (*messageStart)(const std::string& path);
 };
 
+void PrintTo(const BadFileCase& badFile, std::ostream* out)
+{
+    *out << badFile.name;
+}
+
 std::string cannotRead(const std::string& path)
 {
     return "Cannot read model \"" + path + "\": ";
@@ -166,6 +172,11 @@ const BadFileCase kBadFiles[] = {
      { return writeFile("garbage.bin", std::string("\x7f\x01\xfe\x00\x9cgarbage\xff\x10", 14)); },
      cannotRead},
     {"Directory", [] { return ::testing::TempDir(); }, cannotRead},
+    // assimp's PLY reader would never return on this one.
+    {"PlyHeaderWithoutEnd",
+     [] { return writeFile("unended.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"); },
+     [](const std::string& path)
+     { return cannotRead(path) + "PLY header without \"end_header\"."; }},
     {"PointsOnly", [] { return writeFile("points.obj", "v 0 0 0\nv 1 0 0\np 1 2\n"); },
      [](const std::string& path) { return "Model \"" + path + "\" has no polygon meshes."; }},
 };
