@@ -205,6 +205,14 @@ VornScene::MeshPrimitivePtr convertMesh(const aiMesh& mesh)
 
 } // namespace
 
+// assimp 5.2 leaks a mesh or a material when some of its readers give up on a file (those of LWO,
+// RAW, AMF and OpenGEX files among them). Leak checks of sanitizer builds are about our code, so
+// memory that assimp allocated and lost is not reported; everything else still is.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libassimp.so\n";
+}
+
 ModelLoader::Model ModelLoader::load(const std::string& fileName)
 {
     // No triangulation: the polygons reach the toolkit as the file has them. Points and lines go
