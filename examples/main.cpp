@@ -87,9 +87,12 @@ void printUsage(std::ostream& out)
            "transform sequence; the shader group's layers and connections; the colours and\n"
            "textures; the progress lines; the warnings.\n"
            "\n"
+           "A mesh that the library refuses is reported with the reason on its line, and the\n"
+           "other meshes go on.\n"
+           "\n"
            "Exit status: 0 on success; 1, with one line \"error: ...\" on standard error, when\n"
-           "the file is missing, unreadable, empty or holds no polygon mesh, or a conversion\n"
-           "fails; 2 for a wrong command line.\n";
+           "the file is missing, unreadable, empty or holds no polygon mesh, or when a\n"
+           "conversion fails; 2 for a wrong command line.\n";
 }
 
 // Keeps the toolkit's messages: the progress lines and other appleseed information, which come
