@@ -44,9 +44,11 @@ size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
         return NotFound;
 
     // Make room everywhere first, so that a failed allocation leaves the container as it was
-    // (the entity is then released by its owner).
+    // (the entity is then released by its owner). The storage grows geometrically: reserving
+    // only one more slot would copy the whole vector on every insertion.
     const size_t index = m_storage.size();
-    m_storage.reserve(index + 1);
+    if (index == m_storage.capacity())
+        m_storage.reserve(index < 8 ? 8 : 2 * index);
     const auto id_slot = m_id_index.emplace(entity->get_uid(), index);
     try
     {
