@@ -21,7 +21,10 @@
 //   give the empty string or no entry.
 // - Numbers are written as a default-constructed standard string stream writes them: integers in
 //   decimal; floats widened to double, six significant digits, no trailing zeros ("1", "0.1",
-//   "1e+06", "1e-07"); not-a-number and the infinities as the stream spells them ("nan", "inf").
+//   "1e+06", "1e-07"); not-a-number and the infinities as the stream spells them ("nan", "-nan",
+//   "inf", "-inf"). The stream follows the global C++ locale: while that is the classic one,
+//   numbers are written directly, with the same text at a fraction of a stream's cost; under any
+//   other global locale they go through a stream, grouping and decimal point included.
 // - Inputs are only read; returned arrays belong to the caller and hold string entries only.
 // - Nothing is thrown of the library's own; allocation failures and appleseed's exceptions pass
 //   through.
