@@ -4,6 +4,7 @@
 #include "appleseed/LogCapture.h"
 
 #include "Vorn/CubicBasis.h"
+#include "Vorn/Exception.h"
 #include "Vorn/Spline.h"
 #include "Vorn/TypedData.h"
 
@@ -348,7 +349,6 @@ TEST(ParameterAlgo, DataToStringSelectsTheTextByExactType)
         {"3x3 matrix", makeData(Imath::M33f()), ""},
         {"4x4 matrix", makeData(Imath::M44f()), ""},
         {"spline", makeData(Vorn::Splineff()), ""},
-        {"null", nullptr, ""},
     };
     for (const Case& c : cases)
     {
@@ -378,7 +378,6 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
         {"float vector", makeData(std::vector<float>{1.0f}), nullptr},
         {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), nullptr},
         {"4x4 matrix", makeData(Imath::M44f()), nullptr},
-        {"null", nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -394,6 +393,30 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
         EXPECT_EQ(entries(params), expected);
         EXPECT_TRUE(params.dictionaries().empty());
     }
+}
+
+// A value passed on its own is an argument and must be there; null entries of a map are data and
+// are skipped (ConvertParamsKeepsTheEntriesSetParamTakes, ShaderParametersAre...).
+TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
+{
+    const auto expectRefused = [](const auto& call)
+    {
+        try
+        {
+            call();
+            ADD_FAILURE() << "nothing thrown";
+        }
+        catch (const Vorn::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Value is null.");
+        }
+    };
+    expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(nullptr); });
+    expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(Vorn::ConstDataPtr()); });
+    renderer::ParamArray params;
+    params.insert("other", "kept");
+    expectRefused([&] { VornAppleseed::ParameterAlgo::setParam("p", nullptr, params); });
+    EXPECT_EQ(entries(params), Entries{"other=kept"});
 }
 
 TEST(ParameterAlgo, ConvertParamsKeepsTheEntriesSetParamTakes)

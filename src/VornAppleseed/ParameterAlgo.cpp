@@ -1,6 +1,7 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
 #include "Vorn/CubicBasis.h"
+#include "Vorn/Exception.h"
 #include "Vorn/Spline.h"
 #include "Vorn/TypedData.h"
 
@@ -306,10 +307,20 @@ const OslRow g_oslRows[] = {
      &insertOslSpline<Vorn::SplinefColor3fData>},
 };
 
+// A value passed on its own must be there; null entries of a map are skipped instead.
+void refuseNull(const Vorn::Data* value)
+{
+    if (!value)
+    {
+        throw Vorn::Exception("Value is null.");
+    }
+}
+
 } // namespace
 
 std::string VornAppleseed::ParameterAlgo::dataToString(const Vorn::Data* value)
 {
+    refuseNull(value);
     const PlainTextRow* row = findRow(g_plainTextRows, value);
     return row ? row->text(*value) : std::string();
 }
@@ -322,6 +333,7 @@ std::string VornAppleseed::ParameterAlgo::dataToString(boost::intrusive_ptr<cons
 void VornAppleseed::ParameterAlgo::setParam(const std::string& name, const Vorn::Data* value,
                                             renderer::ParamArray& params)
 {
+    refuseNull(value);
     if (const PlainTextRow* row = findRow(g_paramRows, value))
     {
         insertText(params, name, row->text(*value));
@@ -333,7 +345,11 @@ renderer::ParamArray VornAppleseed::ParameterAlgo::convertParams(const Parameter
     renderer::ParamArray params;
     for (const auto& [name, value] : parameters)
     {
-        setParam(name.string(), value.get(), params);
+        // A null entry is data, skipped like an unsupported type; setParam refuses null.
+        if (value)
+        {
+            setParam(name.string(), value.get(), params);
+        }
     }
     return params;
 }
