@@ -301,13 +301,12 @@ TEST(ShaderNetworkAlgo, ComponentConnectionsAreConvertedOnACopy)
     EXPECT_TRUE(network->isEqualTo(before.get()));
 }
 
-// A copy of `network` whose shader `handle` has the given name and type.
+// A copy of `network` with `shader` under `handle`.
 VornScene::ShaderNetworkPtr withShader(const VornScene::ShaderNetworkPtr& network,
-                                       const std::string& handle, const std::string& name,
-                                       const std::string& type)
+                                       const std::string& handle, VornScene::ShaderPtr shader)
 {
     const VornScene::ShaderNetworkPtr result = network->copy();
-    result->setShader(handle, new VornScene::Shader(name, type));
+    result->setShader(handle, shader);
     return result;
 }
 
@@ -352,10 +351,17 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotConvertBeforeMakingAnything)
         {"NUL in an input's handle, beside the handle it would become",
          makeNetwork({"a", "a\0b"s}, {"a\0b.out->a.in"s}, "a.out"),
          "Shader handle \"a\\0b\" contains a NUL character."},
-        {"NUL in a shader name", withShader(chain, "tex", "Tex\0ture"s, "osl:shader"),
+        {"NUL in a shader name",
+         withShader(chain, "tex", new VornScene::Shader("Tex\0ture"s, "osl:shader")),
          "Name \"Tex\\0ture\" of shader \"tex\" contains a NUL character."},
-        {"NUL in a shader type", withShader(chain, "surface", "Surface", "osl:\0surface"s),
+        {"NUL in a shader type",
+         withShader(chain, "surface", new VornScene::Shader("Surface", "osl:\0surface"s)),
          "Type \"osl:\\0surface\" of shader \"surface\" contains a NUL character."},
+        {"NUL in a parameter name",
+         withShader(chain, "tex",
+                    new VornScene::Shader("Test/tex", "osl:shader",
+                                          {{"sc\0ale"s, new Vorn::FloatData(1.0f)}})),
+         "Parameter \"sc\\0ale\" of shader \"tex\" contains a NUL character."},
         {"NUL in a source parameter",
          makeNetwork({"surface", "tex"}, {"tex.o\0ut->surface.Cs"s}, "surface.out"),
          "Shader network connection \"tex.o\\0ut\" -> \"surface.Cs\" contains a NUL "
@@ -396,7 +402,7 @@ TEST(ShaderNetworkAlgo, ShadersOffTheOutputsPathAreNotChecked)
     const VornScene::ShaderNetworkPtr network = withShader(
         makeNetwork({"surface", "orphan\0"s}, {"ghost.out->orphan\0.in"s, "ghost.x.r->orphan\0.y"s},
                     "surface.out"),
-        "orphan\0"s, "Orphan\0"s, "osl:\0"s);
+        "orphan\0"s, new VornScene::Shader("Orphan\0"s, "osl:\0"s, {{"\0"s, nullptr}}));
     const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
     EXPECT_EQ(layers(*group), Strings{"surface"});
 }

@@ -26,6 +26,9 @@
 //   numbers are written directly, with the same text at a fraction of a stream's cost; under any
 //   other global locale they go through a stream, grouping and decimal point included.
 // - Inputs are only read; returned arrays belong to the caller and hold string entries only.
+// - appleseed stores keys and texts as C strings, so a NUL character inside a name or a string
+//   value ends it there; these functions do not check (ShaderNetworkAlgo::convert refuses such
+//   parameter names).
 // - Nothing is thrown of the library's own; allocation failures and appleseed's exceptions pass
 //   through.
 // - Safe to call from several threads at once: the only shared data are the toolkit's standard

@@ -52,6 +52,7 @@ namespace ShaderNetworkAlgo
 // - "Shader handle \"<handle>\" contains a NUL character."
 // - "Name \"<name>\" of shader \"<handle>\" contains a NUL character."
 // - "Type \"<type>\" of shader \"<handle>\" contains a NUL character."
+// - "Parameter \"<name>\" of shader \"<handle>\" contains a NUL character."
 // - "Shader network connection \"<src>.<param>\" -> \"<dst>.<param>\" contains a NUL character."
 VORNAPPLESEED_API renderer::ShaderGroup* convert(const VornScene::ShaderNetwork* shaderNetwork);
 

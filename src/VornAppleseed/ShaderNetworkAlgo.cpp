@@ -102,6 +102,15 @@ void checkNames(const VornScene::ShaderNetwork& network, const VornScene::Shader
             boost::format("Type \"%1%\" of shader \"%2%\" contains a NUL character.") %
             visibleName(shader.getType()) % handle);
     }
+    for (const auto& parameter : shader.parameters())
+    {
+        if (holdsNul(parameter.first))
+        {
+            throw Vorn::Exception(
+                boost::format("Parameter \"%1%\" of shader \"%2%\" contains a NUL character.") %
+                visibleName(parameter.first.string()) % handle);
+        }
+    }
     // The source handle is checked when the walk reaches it; the destination is `handle`.
     for (const Connection& connection : network.inputConnections(handle))
     {
