@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -123,30 +124,51 @@ ShaderNetworkPtr lattice(size_t shaders)
     return network;
 }
 
-void convertOnce(const ShaderNetwork& network)
+// Seconds that ShaderNetworkAlgo::convert takes; the group is released after the clock stops,
+// since that is the caller's business.
+double conversionSeconds(const ShaderNetwork& network)
 {
+    const Clock::time_point start = Clock::now();
     foundation::auto_release_ptr<renderer::ShaderGroup> group(
         VornAppleseed::ShaderNetworkAlgo::convert(&network));
+    const double seconds = secondsSince(start);
     benchmark::DoNotOptimize(group.get());
+    return seconds;
+}
+
+// The fastest of at least three conversions filling a tenth of a second: on a loaded machine the
+// fastest is the one least disturbed.
+double fastestConversion(const ShaderNetwork& network)
+{
+    double fastest = 1e30;
+    double total = 0.0;
+    for (int calls = 0; calls < 3 || total < 0.1; ++calls)
+    {
+        const double seconds = conversionSeconds(network);
+        fastest = std::min(fastest, seconds);
+        total += seconds;
+    }
+    return fastest;
 }
 
 // Time per shader at state.range(0) shaders, and its ratio to the time per shader of the same
-// shape at 10^3 shaders, measured in the same run.
+// shape at 10^3 shaders, measured in the same run, before and after: the fastest of each.
 void networkConversion(benchmark::State& state, ShaderNetworkPtr (*shape)(size_t))
 {
     const size_t shaders = size_t(state.range(0));
     const ShaderNetworkPtr small = shape(1000);
-    const double smallPerShader = secondsPerCall([&] { convertOnce(*small); }) / 1000.0;
+    double smallSeconds = fastestConversion(*small);
 
     const ShaderNetworkPtr network = shape(shaders);
-    double seconds = 0.0;
+    double fastest = 1e30;
     for (auto _ : state)
     {
-        const Clock::time_point start = Clock::now();
-        convertOnce(*network);
-        seconds += secondsSince(start);
+        fastest = std::min(fastest, conversionSeconds(*network));
     }
-    const double perShader = seconds / double(state.iterations()) / double(shaders);
+    smallSeconds = std::min(smallSeconds, fastestConversion(*small));
+
+    const double perShader = fastest / double(shaders);
+    const double smallPerShader = smallSeconds / 1000.0;
     state.counters["us_per_shader"] = perShader * 1e6;
     state.counters["us_per_shader_at_1e3"] = smallPerShader * 1e6;
     state.counters["vs_1e3"] = perShader / smallPerShader;
@@ -156,13 +178,23 @@ void BM_ChainConversion(benchmark::State& state)
 {
     networkConversion(state, &chain);
 }
-BENCHMARK(BM_ChainConversion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainConversion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LatticeConversion(benchmark::State& state)
 {
     networkConversion(state, &lattice);
 }
-BENCHMARK(BM_LatticeConversion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatticeConversion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // --- parameter text ----------------------------------------------------------------------------
 
