@@ -3,6 +3,7 @@
 #include "Vorn/Exception.h"
 
 #include "foundation/utility/autoreleaseptr.h"
+#include "foundation/utility/searchpaths.h"
 #include "renderer/api/color.h"
 #include "renderer/api/entity.h"
 #include "renderer/api/scene.h"

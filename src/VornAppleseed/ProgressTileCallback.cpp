@@ -1,5 +1,8 @@
 #include "VornAppleseed/ProgressTileCallback.h"
 
+#include "foundation/image/canvasproperties.h"
+#include "foundation/image/image.h"
+#include "foundation/image/tile.h"
 #include "foundation/utility/string.h"
 #include "renderer/api/frame.h"
 #include "renderer/api/log.h"
