@@ -33,8 +33,12 @@
 namespace
 {
 
-std::atomic<size_t> g_allocated(0);
-std::atomic<size_t> g_peak(0);
+// Counted only while a conversion is measured, so that the other benchmarks of the program pay
+// nothing for it.
+std::atomic<bool> g_counting(false);
+// Signed: a block allocated before counting and freed during it lowers the count.
+std::atomic<std::int64_t> g_allocated(0);
+std::atomic<std::int64_t> g_peak(0);
 
 void* allocate(size_t size)
 {
@@ -43,8 +47,12 @@ void* allocate(size_t size)
     {
         throw std::bad_alloc();
     }
-    const size_t now = g_allocated += malloc_usable_size(p);
-    size_t peak = g_peak.load(std::memory_order_relaxed);
+    if (!g_counting.load(std::memory_order_relaxed))
+    {
+        return p;
+    }
+    const std::int64_t now = g_allocated += std::int64_t(malloc_usable_size(p));
+    std::int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (now > peak && !g_peak.compare_exchange_weak(peak, now))
     {
     }
@@ -53,11 +61,11 @@ void* allocate(size_t size)
 
 void deallocate(void* p) noexcept
 {
-    if (p)
+    if (p && g_counting.load(std::memory_order_relaxed))
     {
-        g_allocated -= malloc_usable_size(p);
-        std::free(p);
+        g_allocated -= std::int64_t(malloc_usable_size(p));
     }
+    std::free(p);
 }
 
 } // namespace
@@ -113,16 +121,19 @@ size_t outputBytes(const renderer::MeshObject& mesh)
 template <typename Convert>
 double timed(Convert&& convert, double* peakRatio = nullptr, size_t* bytes = nullptr)
 {
-    const size_t before = g_allocated.load();
+    g_counting.store(peakRatio != nullptr);
+    const std::int64_t before = g_allocated.load();
     g_peak.store(before);
     const Clock::time_point start = Clock::now();
     renderer::Object* object = convert();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::int64_t peak = g_peak.load();
+    g_counting.store(false);
     benchmark::DoNotOptimize(object);
     const auto* mesh = static_cast<const renderer::MeshObject*>(object);
     if (peakRatio)
     {
-        *peakRatio = double(g_peak.load() - before) / double(outputBytes(*mesh));
+        *peakRatio = double(peak - before) / double(outputBytes(*mesh));
     }
     if (bytes)
     {

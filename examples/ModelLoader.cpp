@@ -13,8 +13,10 @@
 #include <Imath/ImathVec.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <unordered_map>
 
 namespace
@@ -66,6 +68,39 @@ private:
     std::unordered_map<Key, int, KeyHash> m_indices;
     std::vector<Vec> m_values;
 };
+
+// True for a file that begins like a PLY file (assimp reads it as one) but has no "end_header"
+// anywhere: assimp 5.2's PLY reader never returns on such a header. False when the file cannot be
+// opened, for assimp to report.
+bool isPlyWithoutHeaderEnd(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    char magic[3] = {};
+    if (!file.read(magic, sizeof(magic)) ||
+        std::tolower(static_cast<unsigned char>(magic[0])) != 'p' ||
+        std::tolower(static_cast<unsigned char>(magic[1])) != 'l' ||
+        std::tolower(static_cast<unsigned char>(magic[2])) != 'y')
+    {
+        return false;
+    }
+    // Chunks overlapping by the length of the token less one, so that none is cut in two.
+    const std::string token = "end_header";
+    std::string window;
+    std::vector<char> chunk(1 << 16);
+    while (file.read(chunk.data(), std::streamsize(chunk.size())) || file.gcount() > 0)
+    {
+        window.append(chunk.data(), size_t(file.gcount()));
+        if (window.find(token) != std::string::npos)
+        {
+            return false;
+        }
+        if (window.size() >= token.size())
+        {
+            window.erase(0, window.size() - (token.size() - 1));
+        }
+    }
+    return true;
+}
 
 bool hasPolygons(const aiMesh& mesh)
 {
@@ -170,10 +205,24 @@ VornScene::MeshPrimitivePtr convertMesh(const aiMesh& mesh)
 
 } // namespace
 
+// assimp 5.2 leaks a mesh or a material when some of its readers give up on a file (those of LWO,
+// RAW, AMF and OpenGEX files among them). Leak checks of sanitizer builds are about our code, so
+// memory that assimp allocated and lost is not reported; everything else still is.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libassimp.so\n";
+}
+
 ModelLoader::Model ModelLoader::load(const std::string& fileName)
 {
     // No triangulation: the polygons reach the toolkit as the file has them. Points and lines go
     // to meshes of their own, which are skipped.
+    if (isPlyWithoutHeaderEnd(fileName))
+    {
+        throw Vorn::Exception("Cannot read model \"" + fileName +
+                              "\": PLY header without \"end_header\".");
+    }
+
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(
         fileName, aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |

@@ -20,6 +20,8 @@
 // Errors: Vorn::Exception, nothing returned.
 // - "Cannot read model \"<file>\": <assimp's message>" (missing, unreadable, empty or truncated
 //   file, unknown format)
+// - "Cannot read model \"<file>\": PLY header without \"end_header\"." (a file on which assimp's
+//   PLY reader would never return)
 // - "Model \"<file>\" has no polygon meshes."
 //
 // Threads: every call uses its own importer and shares nothing, so calls may run concurrently.

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ clang-format libboost-dev libboost-thread-dev libimath-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev assimp-testmodels pkg-config)
+          libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev assimp-testmodels)
 
 missing=()
 for package in "${packages[@]}"; do
