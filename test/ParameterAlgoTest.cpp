@@ -1,10 +1,12 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
 #include "ParamArrayTestUtils.h"
+#include "TestUtils.h"
 #include "appleseed/LogCapture.h"
 
 #include "Vorn/CubicBasis.h"
 #include "Vorn/Exception.h"
+#include "Vorn/Object.h"
 #include "Vorn/Spline.h"
 #include "Vorn/TypedData.h"
 
@@ -70,6 +72,23 @@ std::string parseError(const std::string& parameter, const std::string& reason)
     return "while defining shader \"as_test\" of layer \"layer\": parameter \"" + parameter +
            "\": " + reason;
 }
+
+// A class derived from a supported type: values are told apart by their exact type, so it is
+// not supported.
+class DerivedFloatData : public Vorn::FloatData
+{
+public:
+    VORN_DECLARE_OBJECT(DerivedFloatData, Vorn::FloatData, 990002);
+
+    explicit DerivedFloatData(float value) : Vorn::FloatData(value) {}
+
+protected:
+    ~DerivedFloatData() override = default;
+
+    Vorn::ObjectPtr doCopy() const override { return new DerivedFloatData(*this); }
+};
+
+const Vorn::DataPtr kDerivedFloat = new DerivedFloatData(0.5f);
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
@@ -349,6 +368,7 @@ TEST(ParameterAlgo, DataToStringSelectsTheTextByExactType)
         {"3x3 matrix", makeData(Imath::M33f()), ""},
         {"4x4 matrix", makeData(Imath::M44f()), ""},
         {"spline", makeData(Vorn::Splineff()), ""},
+        {"derived float", kDerivedFloat, ""},
     };
     for (const Case& c : cases)
     {
@@ -378,6 +398,7 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
         {"float vector", makeData(std::vector<float>{1.0f}), nullptr},
         {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), nullptr},
         {"4x4 matrix", makeData(Imath::M44f()), nullptr},
+        {"derived float", kDerivedFloat, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -400,17 +421,7 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
 TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
 {
     const auto expectRefused = [](const auto& call)
-    {
-        try
-        {
-            call();
-            ADD_FAILURE() << "nothing thrown";
-        }
-        catch (const Vorn::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), "Value is null.");
-        }
-    };
+    { EXPECT_EQ(TestUtils::exceptionText(call), "Value is null."); };
     expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(nullptr); });
     expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(Vorn::ConstDataPtr()); });
     renderer::ParamArray params;
@@ -486,6 +497,7 @@ TEST(ParameterAlgo, ShaderParametersAreTypedOslTextsAppleseedParses)
          nullptr},
         {"vector array", Vorn::DataPtr(new Vorn::V3fVectorData({Imath::V3f(1.0f)})), nullptr,
          nullptr},
+        {"derived float", kDerivedFloat, nullptr, nullptr},
         {"null", nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases)

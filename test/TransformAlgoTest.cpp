@@ -1,5 +1,7 @@
 #include "VornAppleseed/TransformAlgo.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/Exception.h"
 
 #include "renderer/api/utility.h"
@@ -227,17 +229,9 @@ template <typename Call>
 void expectRefused(const char* form, Call call)
 {
     renderer::TransformSequence sequence = occupiedSequence();
-    try
-    {
-        call(sequence);
-        ADD_FAILURE() << form << " form did not throw";
-    }
-    catch (const Vorn::Exception& e)
-    {
-        EXPECT_EQ(std::string(e.what()),
-                  "TransformAlgo::makeTransformSequence : 3 times but only 2 matrices")
-            << form;
-    }
+    EXPECT_EQ(TestUtils::exceptionText([&] { call(sequence); }),
+              "TransformAlgo::makeTransformSequence : 3 times but only 2 matrices")
+        << form;
     expectKeys(sequence, keys(occupiedSequence()));
 }
 
