@@ -28,6 +28,7 @@ class MeshObject;
 // normalised in single precision; a zero-length one becomes (1, y, z), so (0, 0, 0) is stored as
 // (1, 0, 0). A failure throws Vorn::Exception and leaves nothing allocated. No state, no locks:
 // concurrent calls on different meshes are independent.
+// Null: a null object or sample is refused ("Unsupported primitive") before anything is created.
 
 namespace VornAppleseed
 {

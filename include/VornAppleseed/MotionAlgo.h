@@ -17,6 +17,7 @@ class Object;
 // Principles: the caller's samples are only read; the new samples are new toolkit objects (deep
 // copies or blends), owned by the vector they are put in. All time arithmetic is single
 // precision. Failures throw Vorn::Exception. No state, no locks.
+// Null: a null sample is refused ("Motion sample <i> is null.") before anything is made.
 
 namespace VornAppleseed
 {

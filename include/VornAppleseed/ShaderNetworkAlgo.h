@@ -23,6 +23,7 @@ class ShaderNetwork;
 // - Failures throw Vorn::Exception; the group under construction is then released and nothing
 //   is returned. Nothing is reported through Vorn::msg.
 // - No shared state: calls on several threads at once are safe.
+// - Null: a null network is refused ("Shader network is null.") before anything is created.
 
 namespace VornAppleseed
 {
