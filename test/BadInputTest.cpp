@@ -94,7 +94,7 @@ TEST_P(BadInputTest, IsRefusedOrReportedAndLeavesNothingBehind)
     const BadInput& c = GetParam();
     std::vector<Vorn::ObjectPtr> before;
     for (const Vorn::ConstObjectPtr& input : c.inputs)
-        before.push_back(input->copy());
+        before.push_back(input ? input->copy() : nullptr);
 
     MeshTestUtils::CapturedMessages captured;
     std::string text;
@@ -106,7 +106,8 @@ TEST_P(BadInputTest, IsRefusedOrReportedAndLeavesNothingBehind)
     EXPECT_EQ(created, c.entities);
     for (size_t i = 0; i < c.inputs.size(); ++i)
     {
-        EXPECT_TRUE(c.inputs[i]->isEqualTo(before[i].get())) << "input " << i << " changed";
+        EXPECT_TRUE(!c.inputs[i] || c.inputs[i]->isEqualTo(before[i].get()))
+            << "input " << i << " changed";
     }
     if (c.intact)
     {
@@ -203,7 +204,7 @@ std::vector<BadInput> objectCases()
         {"NullObject", [] { dispose(VornAppleseed::ObjectAlgo::convert(nullptr)); },
          "AppleseedRenderer: Unsupported primitive"},
         convertMesh("NotAPrimitive", camera, "AppleseedRenderer: Unsupported primitive"),
-        {"NullMeshSample",
+        {"NullObjectToTheMeshEntry",
          []
          { dispose(VornAppleseed::MeshAlgo::convert(static_cast<const Vorn::Object*>(nullptr))); },
          "Unsupported primitive"},
@@ -308,6 +309,8 @@ std::vector<BadInput> objectCases()
                     "MeshPrimitive missing tangents in motion sample."),
 
         convertSamples("FirstSampleNotAMesh", {camera, mesh}, {0, 1}, "Unsupported primitive"),
+        convertSamples("FirstSampleNull", {nullptr, mesh}, {0, 1}, "Unsupported primitive"),
+        convertSamples("LaterSampleNull", {mesh, nullptr}, {0, 1}, "Inconsistent object types."),
         convertSamples("LaterSampleOfAnotherType", {mesh, camera}, {0, 1},
                        "Inconsistent object types."),
         convertSamples("MoreTimesThanSamples", {mesh, mesh}, {0, 0.5f, 1},
