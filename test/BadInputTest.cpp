@@ -33,7 +33,9 @@
 #include "renderer/api/log.h"
 #include "renderer/api/object.h"
 #include "renderer/api/rendering.h"
+#include "renderer/api/scene.h"
 #include "renderer/api/shadergroup.h"
+#include "renderer/api/texture.h"
 #include "renderer/api/utility.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,17 @@ TEST_P(BadInputTest, IsRefusedOrReportedAndLeavesNothingBehind)
     std::vector<Vorn::ObjectPtr> before;
     for (const Vorn::ConstObjectPtr& input : c.inputs)
         before.push_back(input ? input->copy() : nullptr);
+
+    // Each entity class takes an id from the entity counter the first time it is asked for its
+    // own: asked here, so that counts do not depend on which rows ran before.
+    renderer::Camera::get_class_uid();
+    renderer::ColorEntity::get_class_uid();
+    renderer::Frame::get_class_uid();
+    renderer::Shader::get_class_uid();
+    renderer::ShaderConnection::get_class_uid();
+    renderer::ShaderGroup::get_class_uid();
+    renderer::Texture::get_class_uid();
+    renderer::TextureInstance::get_class_uid();
 
     MeshTestUtils::CapturedMessages captured;
     std::string text;
@@ -453,7 +466,7 @@ std::vector<BadInput> shadingCases()
         {"NullShaderNetwork", [] { dispose(VornAppleseed::ShaderNetworkAlgo::convert(nullptr)); },
          "Shader network is null."},
         convertNetwork("NetworkWithoutOutput", network({"surface"}, {}, ""),
-                       "Shader network has no output.", 2),
+                       "Shader network has no output.", 1),
         convertNetwork("OutputNamesUnknownShader", network({"surface"}, {}, "missing"),
                        "Shader network output names unknown shader \"missing\".", 1),
         convertNetwork("ConnectionFromUnknownShader",
