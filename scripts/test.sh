@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, a strict build (warnings as errors, AddressSanitizer with
-# LeakSanitizer, UBSan) and every test under CTest, the concurrency tests again under
-# ThreadSanitizer, and a short run of every fuzzer. Installs missing packages first.
+# LeakSanitizer, UBSan) and every test under CTest, then the same tests built against a system
+# appleseed (a stand-in install, without sanitizers to keep it quick), the concurrency tests again
+# under ThreadSanitizer, and a short run of every fuzzer. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,25 @@ echo "== Tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure --parallel "$jobs"
+
+echo "== System appleseed"
+# The bundled layer, configured on its own, lays itself out as an appleseed 2.1 install
+# (include/{foundation,renderer,main}, lib/libappleseed.so). It goes into a temporary prefix only;
+# the library and its tests are then built against it as against a real appleseed, and the
+# installed-package tests build the consumer against the result.
+system="build-test-system"
+rm -rf "$system"
+cmake -S appleseed -B "$system/appleseed" -DCMAKE_BUILD_TYPE=Release \
+    -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON
+cmake --build "$system/appleseed" --parallel "$jobs"
+cmake --install "$system/appleseed" --prefix "$system/appleseed-2.1"
+cmake -S . -B "$system/build" -DCMAKE_BUILD_TYPE=Release -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON \
+    -DVORNAPPLESEED_BUILD_BENCHMARKS=OFF -DVORNAPPLESEED_USE_SYSTEM_APPLESEED=ON \
+    -DAPPLESEED_INCLUDE_DIR="$PWD/$system/appleseed-2.1/include" \
+    -DAPPLESEED_LIBRARY_DIR="$PWD/$system/appleseed-2.1/lib" \
+    -DAPPLESEED_DEPENDENCY_INCLUDE_DIRS="/usr/include/Imath"
+cmake --build "$system/build" --parallel "$jobs"
+ctest --test-dir "$system/build" --output-on-failure --parallel "$jobs"
 
 echo "== Thread sanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \

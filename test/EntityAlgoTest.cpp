@@ -1,6 +1,7 @@
 #include "VornAppleseed/EntityAlgo.h"
 
 #include "foundation/utility/autoreleaseptr.h"
+#include "foundation/utility/searchpaths.h"
 #include "renderer/api/color.h"
 #include "renderer/api/entity.h"
 #include "renderer/api/scene.h"

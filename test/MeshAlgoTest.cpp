@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 using namespace MeshTestUtils;
@@ -26,8 +27,8 @@ namespace
 
 using MeshTestUtils::operator<<;
 
-const foundation::uint32 None = renderer::Triangle::None;
-typedef std::array<foundation::uint32, 3> Corners;
+const std::uint32_t None = renderer::Triangle::None;
+typedef std::array<std::uint32_t, 3> Corners;
 
 auto_release_ptr<MeshObject> convert(const Vorn::Object* mesh)
 {
@@ -35,9 +36,9 @@ auto_release_ptr<MeshObject> convert(const Vorn::Object* mesh)
 }
 
 // The normal (n) or texture-coordinate (a) indices of every triangle, one after the other.
-std::vector<foundation::uint32> cornerIndices(const MeshObject& mesh, size_t first)
+std::vector<std::uint32_t> cornerIndices(const MeshObject& mesh, size_t first)
 {
-    std::vector<foundation::uint32> result;
+    std::vector<std::uint32_t> result;
     for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
     {
         const auto fields = fieldsOf(mesh.get_triangle(t));
@@ -46,20 +47,20 @@ std::vector<foundation::uint32> cornerIndices(const MeshObject& mesh, size_t fir
     return result;
 }
 
-std::vector<foundation::uint32> normalIndices(const MeshObject& mesh)
+std::vector<std::uint32_t> normalIndices(const MeshObject& mesh)
 {
     return cornerIndices(mesh, 3);
 }
 
-std::vector<foundation::uint32> texCoordIndices(const MeshObject& mesh)
+std::vector<std::uint32_t> texCoordIndices(const MeshObject& mesh)
 {
     return cornerIndices(mesh, 6);
 }
 
-const std::vector<foundation::uint32> NoIndices(6, None);
+const std::vector<std::uint32_t> NoIndices(6, None);
 // The indices of twoTriangles()'s corners when they are the vertex ids or the corner numbers.
-const std::vector<foundation::uint32> ByVertex = {0, 1, 2, 0, 2, 3};
-const std::vector<foundation::uint32> ByCorner = {0, 1, 2, 3, 4, 5};
+const std::vector<std::uint32_t> ByVertex = {0, 1, 2, 0, 2, 3};
+const std::vector<std::uint32_t> ByCorner = {0, 1, 2, 3, 4, 5};
 
 } // namespace
 
@@ -101,7 +102,7 @@ TEST(MeshAlgoConvert, QuadMeshWithIndexedFaceVaryingUVsAndVertexNormals)
     EXPECT_EQ(meshObject->get_vertex_tangent_count(), 0u);
 
     // Fan triangles; uv indices follow the corners they came from, normal indices the vertex ids.
-    const std::vector<std::array<foundation::uint32, 10>> expected = {
+    const std::vector<std::array<std::uint32_t, 10>> expected = {
         {0, 1, 4, 0, 1, 4, 0, 1, 2, 0},
         {0, 4, 3, 0, 4, 3, 0, 2, 3, 0},
         {1, 2, 5, 1, 2, 5, 1, 0, 3, 0},
@@ -142,7 +143,7 @@ struct IndexCase
     Vorn::IntVectorDataPtr indices;
     // The data's value count as the mesh object should hold it (0: left out, without a message).
     size_t stored;
-    std::vector<foundation::uint32> expected;
+    std::vector<std::uint32_t> expected;
 };
 
 class MeshAlgoCornerIndices : public testing::TestWithParam<IndexCase>
@@ -472,7 +473,7 @@ void expectWarnings(const WarningCase& c, const MeshPrimitivePtr& mesh)
     EXPECT_EQ(meshObject->get_tex_coords_count(), c.texCoords);
     EXPECT_EQ(meshObject->get_vertex_normal_count(), c.normals);
     EXPECT_EQ(meshObject->get_vertex_tangent_count(), c.tangents);
-    const std::vector<foundation::uint32> noIndices(3 * meshObject->get_triangle_count(), None);
+    const std::vector<std::uint32_t> noIndices(3 * meshObject->get_triangle_count(), None);
     if (c.texCoords == 0)
     {
         EXPECT_EQ(texCoordIndices(*meshObject), noIndices);

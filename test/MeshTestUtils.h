@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -190,7 +191,7 @@ foundation::UniqueID entitiesCreatedBy(F&& f)
     return foundation::new_guid() - before - 1;
 }
 
-inline std::array<foundation::uint32, 10> fieldsOf(const renderer::Triangle& t)
+inline std::array<std::uint32_t, 10> fieldsOf(const renderer::Triangle& t)
 {
     return {t.m_v0, t.m_v1, t.m_v2, t.m_n0, t.m_n1, t.m_n2, t.m_a0, t.m_a1, t.m_a2, t.m_pa};
 }
@@ -205,7 +206,7 @@ inline testing::AssertionResult meetsAppleseedInvariants(const renderer::MeshObj
     const size_t normals = mesh.get_vertex_normal_count();
     const size_t tangents = mesh.get_vertex_tangent_count();
     const size_t texCoords = mesh.get_tex_coords_count();
-    const auto optionalIn = [](foundation::uint32 index, size_t count)
+    const auto optionalIn = [](std::uint32_t index, size_t count)
     { return index == renderer::Triangle::None || index < count; };
     const auto isUnit = [](const renderer::GVector3& v)
     { return std::fabs(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) - 1.0f) < 1e-5f; };

@@ -6,6 +6,8 @@
 
 #include "appleseed/LogCapture.h"
 
+#include "foundation/image/image.h"
+#include "foundation/image/tile.h"
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/frame.h"
 #include "renderer/api/log.h"
@@ -157,6 +159,8 @@ TEST(ProgressTileCallback, WritesOneLinePerFinishedTile)
     }
 }
 
+// Needs the bundled layer's frame made around a given image (no appleseed has one).
+#if VORNAPPLESEED_TEST_BUNDLED_APPLESEED
 TEST(ProgressTileCallback, ImagesWithoutPixelsHaveNoPercentage)
 {
     // Two tiles, the second cut to nothing, and properties that count no pixels.
@@ -177,6 +181,7 @@ TEST(ProgressTileCallback, ImagesWithoutPixelsHaveNoPercentage)
     callback->on_tile_end(frame.get(), 1, 0);
     EXPECT_EQ(log.texts(), lines({"n/a", "infinite", "infinite"}));
 }
+#endif
 
 TEST(ProgressTileCallback, CreateHandsOutOneSharedCallback)
 {

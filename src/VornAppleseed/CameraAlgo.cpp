@@ -4,6 +4,8 @@
 #include "VornScene/Camera.h"
 
 #include "foundation/utility/autoreleaseptr.h"
+#include "foundation/utility/searchpaths.h"
+#include "foundation/utility/string.h"
 #include "renderer/api/camera.h"
 #include "renderer/api/utility.h"
 

@@ -13,6 +13,7 @@
 #include <boost/format.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,7 @@ renderer::GVector3 normalised(const Imath::V3f& v)
     return renderer::GVector3(1.0f, v.y, v.z);
 }
 
-typedef foundation::uint32 renderer::Triangle::*CornerField;
+typedef std::uint32_t renderer::Triangle::*CornerField;
 const CornerField TexCoordFields[3] = {&renderer::Triangle::m_a0, &renderer::Triangle::m_a1,
                                        &renderer::Triangle::m_a2};
 const CornerField NormalFields[3] = {&renderer::Triangle::m_n0, &renderer::Triangle::m_n1,
@@ -254,7 +255,7 @@ void setCornerIndices(std::vector<renderer::Triangle>& triangles, const std::vec
         {
             const size_t corner = 3 * t + k;
             triangle.*fields[k] =
-                static_cast<foundation::uint32>(indexOf(corner, size_t(vertexIds[corner])));
+                static_cast<std::uint32_t>(indexOf(corner, size_t(vertexIds[corner])));
         }
     }
 }
@@ -564,14 +565,14 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
     renderer::Triangle record;
     record.m_n0 = record.m_n1 = record.m_n2 = renderer::Triangle::None;
     record.m_a0 = record.m_a1 = record.m_a2 = renderer::Triangle::None;
-    record.m_pa = static_cast<foundation::uint32>(materialSlot);
+    record.m_pa = static_cast<std::uint32_t>(materialSlot);
     std::vector<renderer::Triangle> triangles;
     triangles.reserve(triangleCount);
     for (size_t t = 0; t < triangleCount; ++t)
     {
-        record.m_v0 = static_cast<foundation::uint32>(ids[3 * t]);
-        record.m_v1 = static_cast<foundation::uint32>(ids[3 * t + 1]);
-        record.m_v2 = static_cast<foundation::uint32>(ids[3 * t + 2]);
+        record.m_v0 = static_cast<std::uint32_t>(ids[3 * t]);
+        record.m_v1 = static_cast<std::uint32_t>(ids[3 * t + 1]);
+        record.m_v2 = static_cast<std::uint32_t>(ids[3 * t + 2]);
         triangles.push_back(record);
     }
 

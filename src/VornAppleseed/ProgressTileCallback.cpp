@@ -2,6 +2,9 @@
 
 #include "Vorn/Exception.h"
 
+#include "foundation/image/canvasproperties.h"
+#include "foundation/image/image.h"
+#include "foundation/image/tile.h"
 #include "foundation/utility/string.h"
 #include "renderer/api/frame.h"
 #include "renderer/api/log.h"

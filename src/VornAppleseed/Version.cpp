@@ -2,5 +2,5 @@
 
 const char* VornAppleseed::version()
 {
-    return "0.1.0";
+    return VORNAPPLESEED_VERSION_STRING;
 }

@@ -1,5 +1,8 @@
 #include "appleseed/LogCapture.h"
 
+#include "foundation/image/canvasproperties.h"
+#include "foundation/image/image.h"
+#include "foundation/image/tile.h"
 #include "renderer/api/frame.h"
 #include "renderer/api/rendering.h"
 #include "renderer/api/utility.h"

@@ -1,3 +1,4 @@
+#include "foundation/utility/searchpaths.h"
 #include "renderer/api/color.h"
 #include "renderer/api/scene.h"
 #include "renderer/api/texture.h"

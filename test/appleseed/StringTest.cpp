@@ -3,22 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
 using foundation::from_string;
 using foundation::to_string;
 
+// One text written by to_string and the text expected of it.
+struct TextCase
+{
+    const char* m_name;
+    std::string m_text;
+    const char* m_expected;
+};
+
 TEST(ToString, WritesAsADefaultStream)
 {
-    struct Case
-    {
-        const char* m_name;
-        std::string m_text;
-        const char* m_expected;
-    };
     const char* null_text = nullptr;
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"float one", to_string(1.0f), "1"},
         {"float half", to_string(0.5f), "0.5"},
         {"float tenth", to_string(0.1f), "0.1"},
@@ -38,8 +43,42 @@ TEST(ToString, WritesAsADefaultStream)
         {"null c string", to_string(null_text), "<null>"},
         {"std::string", to_string(std::string("as is")), "as is"},
     };
-    for (const Case& c : cases)
+    for (const TextCase& c : cases)
         EXPECT_EQ(c.m_text, c.m_expected) << c.m_name;
+}
+
+// A pointer at a chosen address, of the pointer type the case names.
+template <typename T>
+T* at(const std::uintptr_t address)
+{
+    return reinterpret_cast<T*>(address);
+}
+
+struct Opaque;
+
+TEST(ToString, WritesPointersAsSixteenUpperCaseHexDigits)
+{
+    const TextCase cases[] = {
+        {"void pointer, every digit used", to_string(at<void>(0xDEADBEEFDEAFBABEu)),
+         "0xDEADBEEFDEAFBABE"},
+        {"int pointer, zero-padded", to_string(at<int>(0x10)), "0x0000000000000010"},
+        {"const pointer, upper case", to_string(at<const double>(0xabcdef)), "0x0000000000ABCDEF"},
+        {"pointer to an incomplete type", to_string(at<Opaque>(0x7fff0000)), "0x000000007FFF0000"},
+        {"null void pointer", to_string(static_cast<void*>(nullptr)), "0x0000000000000000"},
+        {"null const pointer", to_string(static_cast<const float*>(nullptr)), "0x0000000000000000"},
+        {"pointer to pointer", to_string(at<int*>(0x1234)), "0x0000000000001234"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(c.m_text, c.m_expected) << c.m_name;
+}
+
+TEST(ToString, WritesTheAddressOfARealObject)
+{
+    const int object = 0;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "0x%016" PRIXPTR,
+                  reinterpret_cast<std::uintptr_t>(&object));
+    EXPECT_EQ(to_string(&object), expected);
 }
 
 TEST(FromString, ParsesWholeTextsOnly)

@@ -3,7 +3,6 @@
 #include "foundation/core/concepts/iunknown.h"
 #include "foundation/image/canvasproperties.h"
 #include "foundation/image/pixel.h"
-#include "foundation/image/tile.h"
 #include "main/dllsymbol.h"
 
 #include <cstddef>
@@ -11,6 +10,8 @@
 
 namespace foundation
 {
+
+class Tile;
 
 // A tiled image: its canvas properties and one Tile per tile position (without pixels).
 class APPLESEED_DLLSYMBOL Image : public IUnknown

@@ -4,6 +4,8 @@
 #include "foundation/platform/types.h"
 #include "main/dllsymbol.h"
 
+#include <cstdint>
+#include <iomanip>
 #include <ios>
 #include <sstream>
 #include <string>
@@ -40,6 +42,17 @@ template <>
 inline std::string to_string(const bool& value)
 {
     return value ? "true" : "false";
+}
+
+// Any other pointer (T*, const T*, void*): "0x" and 16 upper-case hexadecimal digits,
+// zero-padded whatever the pointer width: "0xDEADBEEFDEAFBABE"; null gives "0x0000000000000000".
+template <typename T>
+std::string to_string(T* value)
+{
+    std::stringstream sstr;
+    sstr << "0x" << std::hex << std::uppercase << std::setw(16) << std::setfill('0')
+         << static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(value));
+    return sstr.str();
 }
 
 // The string itself, or "<null>" for a null pointer.

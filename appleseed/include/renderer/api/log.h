@@ -1,4 +1,3 @@
 #pragma once
 
-#include "foundation/utility/log.h"
 #include "renderer/global/globallogger.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "renderer/global/globaltypes.h"
 #include "renderer/modeling/object/iobjectfactory.h"
 #include "renderer/modeling/object/meshobject.h"
 #include "renderer/modeling/object/object.h"

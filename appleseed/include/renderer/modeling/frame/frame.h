@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/image/canvasproperties.h"
 #include "foundation/utility/autoreleaseptr.h"
 #include "main/dllsymbol.h"
 #include "renderer/modeling/entity/entity.h"
@@ -9,7 +10,8 @@
 namespace foundation
 {
 class Image;
-}
+class Tile;
+} // namespace foundation
 
 namespace renderer
 {

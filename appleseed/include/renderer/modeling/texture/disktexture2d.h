@@ -1,9 +1,13 @@
 #pragma once
 
 #include "foundation/utility/autoreleaseptr.h"
-#include "foundation/utility/searchpaths.h"
 #include "main/dllsymbol.h"
 #include "renderer/modeling/texture/itexturefactory.h"
+
+namespace foundation
+{
+class SearchPaths;
+}
 
 namespace renderer
 {

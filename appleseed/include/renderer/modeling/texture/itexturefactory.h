@@ -2,8 +2,12 @@
 
 #include "foundation/core/concepts/iunknown.h"
 #include "foundation/utility/autoreleaseptr.h"
-#include "foundation/utility/searchpaths.h"
 #include "main/dllsymbol.h"
+
+namespace foundation
+{
+class SearchPaths;
+}
 
 namespace renderer
 {

@@ -2,6 +2,7 @@
 #include "renderer/modeling/scene/textureinstance.h"
 #include "renderer/modeling/texture/disktexture2d.h"
 
+#include "foundation/utility/searchpaths.h"
 #include "renderer/utility/paramarray.h"
 
 namespace renderer
