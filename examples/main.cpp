@@ -1,9 +1,13 @@
-// A tour of VornAppleseed: a back-end's view of translating a small scene into appleseed entities.
+// vornappleseed-example: a renderer back-end's view of VornAppleseed, on a model file.
 //
-// It converts a deforming mesh given at uneven sample times, a thin-lens camera, a moving
-// transform, a two-shader material, a grey and a coloured colour, and a texture, then renders the
-// tiles of an empty frame through the progress callback. appleseed's log lines (progress included)
-// reach the toolkit's message handler through the log target, which here prints them on stdout.
+// It loads the polygon meshes of a model file (any format assimp reads), gives each a second,
+// moved motion sample and converts it into an appleseed mesh object with deformation keys; then it
+// converts a thin-lens camera, a moving transform, an OSL network with a component connection,
+// colours and textures, and renders the tiles of a small frame through the progress callback with
+// the log target registered. The report goes to standard output; a failure is one line on
+// standard error and a non-zero exit.
+
+#include "ModelLoader.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
@@ -14,6 +18,7 @@
 #include "VornAppleseed/TransformAlgo.h"
 #include "VornAppleseed/VornLogTarget.h"
 
+#include "Vorn/Exception.h"
 #include "Vorn/MessageHandler.h"
 #include "Vorn/TypedData.h"
 #include "VornScene/Camera.h"
@@ -23,6 +28,8 @@
 
 #include "foundation/image/canvasproperties.h"
 #include "foundation/image/image.h"
+#include "foundation/math/transform.h"
+#include "foundation/utility/autoreleaseptr.h"
 #include "foundation/utility/searchpaths.h"
 #include "renderer/api/camera.h"
 #include "renderer/api/color.h"
@@ -38,13 +45,92 @@
 #include "renderer/modeling/shadergroup/shader.h"
 #include "renderer/modeling/shadergroup/shaderconnection.h"
 
+#include <Imath/ImathBox.h>
+#include <Imath/ImathBoxAlgo.h>
+#include <Imath/ImathColor.h>
 #include <Imath/ImathMatrix.h>
 
+#include <chrono>
+#include <exception>
+#include <iomanip>
 #include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
 {
+
+const char* const kDefaultModel = VORNAPPLESEED_EXAMPLE_MODEL;
+
+void printUsage(std::ostream& out)
+{
+    out << "Usage: vornappleseed-example [model-file]\n"
+           "       vornappleseed-example --help\n"
+           "\n"
+           "Plays a renderer back-end translating a scene with VornAppleseed. It loads the\n"
+           "polygon meshes of model-file, in any format that assimp reads (by default\n"
+           "  "
+        << kDefaultModel
+        << "),\n"
+           "keeping their polygons, with \"P\", and \"N\" and \"uv\" (face-varying, \"uv\" "
+           "indexed)\n"
+           "when the file has them. Each mesh gets a second motion sample, moved along x, and\n"
+           "becomes an appleseed mesh object with deformation keys. Then a thin-lens camera, a\n"
+           "moving transform, an OSL network with a component connection, colours and textures\n"
+           "are converted, and the tiles of a small frame are rendered through the progress\n"
+           "callback with the log target registered.\n"
+           "\n"
+           "Prints: per mesh its faces, triangles, vertices, normals, uvs and motion keys; the\n"
+           "conversion throughput in faces per second; the camera's model and parameters; the\n"
+           "transform sequence; the shader group's layers and connections; the colours and\n"
+           "textures; the progress lines; the warnings.\n"
+           "\n"
+           "A mesh that the library refuses is reported with the reason on its line, and the\n"
+           "other meshes go on.\n"
+           "\n"
+           "Exit status: 0 on success; 1, with one line \"error: ...\" on standard error, when\n"
+           "the file is missing, unreadable, empty or holds no polygon mesh, or when a\n"
+           "conversion fails; 2 for a wrong command line.\n";
+}
+
+// Keeps the toolkit's messages: the progress lines and other appleseed information, which come
+// through the log target, and every warning or error, for the report.
+class ReportHandler : public Vorn::MessageHandler
+{
+public:
+    void handle(Level level, const std::string& context, const std::string& message) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::string line = std::string(levelAsString(level)) + " : " + context + " : " + message;
+        if (level <= Warning)
+        {
+            m_problems.push_back(std::move(line));
+        }
+        else if (level == Info)
+        {
+            m_information.push_back(std::move(line));
+        }
+    }
+
+    // Takes the lines kept so far.
+    std::vector<std::string> takeInformation() { return take(m_information); }
+    std::vector<std::string> takeProblems() { return take(m_problems); }
+
+private:
+    std::vector<std::string> take(std::vector<std::string>& lines)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::string> result;
+        result.swap(lines);
+        return result;
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::string> m_information;
+    std::vector<std::string> m_problems;
+};
 
 void printParameters(const renderer::ParamArray& params, const char* indent)
 {
@@ -54,48 +140,89 @@ void printParameters(const renderer::ParamArray& params, const char* indent)
     }
 }
 
-// A 4x4-quad plane whose vertices are lifted by `height`.
-VornScene::MeshPrimitivePtr liftedPlane(float height)
+// A copy of `mesh` moved by a tenth of its width along x.
+VornScene::MeshPrimitivePtr movedCopy(const VornScene::MeshPrimitive& mesh)
 {
-    VornScene::MeshPrimitivePtr mesh = VornScene::MeshPrimitive::createPlane(
-        Imath::Box2f(Imath::V2f(-1), Imath::V2f(1)), Imath::V2i(4));
-    Vorn::V3fVectorData* p = mesh->variableData<Vorn::V3fVectorData>("P");
-    for (Imath::V3f& point : p->writable())
+    VornScene::MeshPrimitivePtr moved = Vorn::runTimeCast<VornScene::MeshPrimitive>(mesh.copy());
+    std::vector<Imath::V3f>& points = moved->variableData<Vorn::V3fVectorData>("P")->writable();
+    Imath::Box3f bound;
+    for (const Imath::V3f& point : points)
     {
-        point.z = height * (1.0f - point.x * point.x);
+        bound.extendBy(point);
     }
-    mesh->variables["N"] = VornScene::PrimitiveVariable(
-        VornScene::PrimitiveVariable::Vertex, new Vorn::V3fVectorData(std::vector<Imath::V3f>(
-                                                  p->readable().size(), Imath::V3f(0, 0, 2))));
-    return mesh;
+    const float width = bound.isEmpty() ? 0.0f : bound.size().x;
+    const Imath::V3f offset(width > 0.0f ? 0.1f * width : 0.1f, 0.0f, 0.0f);
+    for (Imath::V3f& point : points)
+    {
+        point += offset;
+    }
+    return moved;
 }
 
-void convertMesh()
+// Converts every mesh of the file with its moved second sample and reports each; a mesh that the
+// library refuses is reported with the reason and the others go on. Returns how many were refused.
+size_t convertMeshes(const std::string& fileName)
 {
-    std::cout << "Deforming mesh\n";
-    // Samples at 0, 0.3 and 1: not a power of two, so they are resampled to four even keys.
-    std::vector<VornScene::MeshPrimitivePtr> meshes = {liftedPlane(0.0f), liftedPlane(0.3f),
-                                                       liftedPlane(1.0f)};
-    std::vector<const Vorn::Object*> samples;
-    for (const auto& mesh : meshes)
+    const ModelLoader::Model model = ModelLoader::load(fileName);
+    std::cout << "Model " << fileName << ": " << model.meshes.size() << " polygon mesh"
+              << (model.meshes.size() == 1 ? "" : "es");
+    if (model.skippedMeshes > 0)
     {
-        samples.push_back(mesh.get());
-    }
-    foundation::auto_release_ptr<renderer::Object> object(
-        VornAppleseed::ObjectAlgo::convert(samples, {0.0f, 0.3f, 1.0f}, 0.0f, 1.0f));
-    const auto* mesh = static_cast<const renderer::MeshObject*>(object.get());
-    std::cout << "  model " << mesh->get_model() << ", " << mesh->get_vertex_count()
-              << " vertices, " << mesh->get_triangle_count() << " triangles, "
-              << mesh->get_vertex_normal_count() << " normals, " << mesh->get_motion_segment_count()
-              << " motion segments\n";
-    const size_t corner = 12;
-    std::cout << "  vertex " << corner << " height over the shutter:";
-    std::cout << " " << mesh->get_vertex(corner).z;
-    for (size_t key = 0; key < mesh->get_motion_segment_count(); ++key)
-    {
-        std::cout << " " << mesh->get_vertex_pose(corner, key).z;
+        std::cout << " (" << model.skippedMeshes << " of points or lines only skipped)";
     }
     std::cout << "\n";
+
+    // Both motion samples of every mesh exist before the clock starts: only the conversions count.
+    std::vector<VornScene::MeshPrimitivePtr> moved;
+    for (const ModelLoader::Mesh& mesh : model.meshes)
+    {
+        moved.push_back(movedCopy(*mesh.primitive));
+    }
+
+    size_t faces = 0;
+    size_t refused = 0;
+    std::chrono::steady_clock::duration conversionTime{};
+    for (size_t i = 0; i < model.meshes.size(); ++i)
+    {
+        const VornScene::MeshPrimitive& mesh = *model.meshes[i].primitive;
+        std::cout << "  mesh \"" << model.meshes[i].name << "\": faces " << mesh.numFaces();
+        foundation::auto_release_ptr<renderer::Object> object;
+        try
+        {
+            const auto start = std::chrono::steady_clock::now();
+            object.reset(VornAppleseed::ObjectAlgo::convert({&mesh, moved[i].get()}, {0.0f, 1.0f},
+                                                            0.0f, 1.0f));
+            conversionTime += std::chrono::steady_clock::now() - start;
+        }
+        catch (const Vorn::Exception& e)
+        {
+            std::cout << ", not converted: " << e.what() << "\n";
+            ++refused;
+            continue;
+        }
+        faces += mesh.numFaces();
+
+        const auto* converted = static_cast<const renderer::MeshObject*>(object.get());
+        std::cout << ", triangles " << converted->get_triangle_count() << ", vertices "
+                  << converted->get_vertex_count() << ", normals "
+                  << converted->get_vertex_normal_count() << ", uvs "
+                  << converted->get_tex_coords_count() << ", motion keys "
+                  << converted->get_motion_segment_count() + 1 << "\n";
+    }
+
+    const double seconds = std::chrono::duration<double>(conversionTime).count();
+    std::ostringstream throughput;
+    throughput << std::fixed << std::setprecision(3) << seconds * 1000.0 << " ms, ";
+    if (seconds > 0.0)
+    {
+        throughput << std::setprecision(0) << double(faces) / seconds << " faces per second";
+    }
+    else
+    {
+        throughput << "too fast to measure";
+    }
+    std::cout << "Conversion: " << faces << " faces in " << throughput.str() << "\n";
+    return refused;
 }
 
 void convertCamera()
@@ -103,6 +230,7 @@ void convertCamera()
     std::cout << "Camera\n";
     VornScene::CameraPtr camera = new VornScene::Camera();
     camera->setAperture(Imath::V2f(36.0f, 24.0f));
+    camera->setFocalLength(50.0f);
     camera->setFStop(2.8f);
     camera->setFocusDistance(10.0f);
     camera->setShutter(Imath::V2f(-0.25f, 0.25f));
@@ -145,6 +273,9 @@ void convertMaterial()
     network->addShader("surface", surface);
     network->addConnection({VornScene::ShaderNetwork::Parameter("tex", "out"),
                             VornScene::ShaderNetwork::Parameter("surface", "BaseColor")});
+    // OSL cannot connect a single component: the conversion inserts a splitting shader.
+    network->addConnection({VornScene::ShaderNetwork::Parameter("tex", "out.r"),
+                            VornScene::ShaderNetwork::Parameter("surface", "Metallic")});
     network->setOutput(VornScene::ShaderNetwork::Parameter("surface"));
 
     foundation::auto_release_ptr<renderer::ShaderGroup> group(
@@ -191,12 +322,13 @@ void createEntities()
     }
 }
 
+// What appleseed's renderer does with a tile callback factory, on one thread: a callback for
+// the frame, told of the frame and of every tile.
 void render()
 {
-    std::cout << "Render progress\n";
     foundation::auto_release_ptr<renderer::Frame> frame = renderer::FrameFactory::create(
         "beauty",
-        renderer::ParamArray().insert("resolution", "64 64").insert("tile_size", "32 32"));
+        renderer::ParamArray().insert("resolution", "64 48").insert("tile_size", "32 32"));
     foundation::auto_release_ptr<renderer::ITileCallbackFactory> factory(
         new VornAppleseed::ProgressTileCallbackFactory());
     renderer::ITileCallback* callback = factory->create();
@@ -214,18 +346,45 @@ void render()
     callback->release();
 }
 
-} // namespace
-
-int main()
+void printLines(const char* title, const std::vector<std::string>& lines)
 {
-    // The toolkit prints every message on stdout; appleseed's reach it through the log target.
-    Vorn::MessageHandler::Scope handlerScope(new Vorn::OStreamMessageHandler(std::cout));
-    VornAppleseed::VornLogTarget* target = new VornAppleseed::VornLogTarget();
-    renderer::global_logger().add_target(target);
+    std::cout << title << (lines.empty() ? ": none\n" : "\n");
+    for (const std::string& line : lines)
+    {
+        std::cout << "  " << line << "\n";
+    }
+}
 
+// Registers a log target with appleseed's global logger for its lifetime.
+class LogTargetRegistration
+{
+public:
+    LogTargetRegistration() : m_target(new VornAppleseed::VornLogTarget())
+    {
+        renderer::global_logger().add_target(m_target);
+    }
+    ~LogTargetRegistration()
+    {
+        renderer::global_logger().remove_target(m_target);
+        m_target->release();
+    }
+    LogTargetRegistration(const LogTargetRegistration&) = delete;
+    LogTargetRegistration& operator=(const LogTargetRegistration&) = delete;
+
+private:
+    VornAppleseed::VornLogTarget* m_target;
+};
+
+int run(const std::string& fileName)
+{
+    boost::intrusive_ptr<ReportHandler> handler = new ReportHandler();
+    const Vorn::MessageHandler::Scope handlerScope(handler);
+    const LogTargetRegistration registration;
+
+    size_t refused = 0;
     try
     {
-        convertMesh();
+        refused = convertMeshes(fileName);
         convertCamera();
         convertTransform();
         convertMaterial();
@@ -234,13 +393,41 @@ int main()
     }
     catch (const std::exception& e)
     {
-        std::cerr << "error: " << e.what() << "\n";
-        renderer::global_logger().remove_target(target);
-        target->release();
+        std::cout.flush();
+        std::string message = e.what();
+        for (char& c : message)
+        {
+            c = c == '\n' ? ' ' : c;
+        }
+        std::cerr << "error: " << message << "\n";
         return 1;
     }
-
-    renderer::global_logger().remove_target(target);
-    target->release();
+    printLines("Render progress", handler->takeInformation());
+    printLines("Warnings and errors", handler->takeProblems());
+    if (refused > 0)
+    {
+        std::cout.flush();
+        std::cerr << "error: " << refused << " mesh" << (refused == 1 ? "" : "es")
+                  << " of the model not converted\n";
+        return 1;
+    }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+    {
+        printUsage(std::cout);
+        return 0;
+    }
+    if (args.size() > 1 || (args.size() == 1 && !args[0].empty() && args[0][0] == '-'))
+    {
+        std::cerr << "error: expected one model file at most, and no option but --help\n";
+        return 2;
+    }
+    return run(args.empty() ? kDefaultModel : args[0]);
 }

@@ -1,5 +1,9 @@
 #include "VornAppleseed/ColorAlgo.h"
 
+#include "Vorn/Exception.h"
+
+#include "foundation/utility/uid.h"
+
 #include "renderer/api/color.h"
 #include "renderer/api/scene.h"
 #include "renderer/api/utility.h"
@@ -119,6 +123,31 @@ TEST(ColorAlgo, RepeatedNameGetsANumberedEntityOfItsOwn)
     EXPECT_EQ(colours.get_by_name("red_2"), second.second);
     EXPECT_EQ(first.second->get_values()[0], 1.0f);
     EXPECT_EQ(second.second->get_values()[0], 0.5f);
+}
+
+// A name holding a NUL would reach appleseed cut short; it is refused whether or not the colour
+// would have become an entity, and before anything is made (each entity draws a unique id).
+TEST(ColorAlgo, RefusesANameHoldingANul)
+{
+    using namespace std::string_literals;
+    for (const Imath::Color3<float>& colour :
+         {Imath::Color3<float>(1.0f, 0.0f, 0.0f), Imath::Color3<float>(0.5f)})
+    {
+        SCOPED_TRACE(colour.x == colour.y ? "grey" : "red");
+        renderer::ColorContainer colours;
+        const foundation::UniqueID firstId = foundation::new_guid();
+        try
+        {
+            createColorEntity(colours, colour, "pa\0int"s);
+            ADD_FAILURE() << "nothing thrown";
+        }
+        catch (const Vorn::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Colour name \"pa\\0int\" contains a NUL character.");
+        }
+        EXPECT_TRUE(colours.empty());
+        EXPECT_EQ(foundation::new_guid(), firstId + 1);
+    }
 }
 
 } // namespace

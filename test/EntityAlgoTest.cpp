@@ -1,5 +1,7 @@
 #include "VornAppleseed/EntityAlgo.h"
 
+#include "Vorn/Exception.h"
+
 #include "foundation/utility/autoreleaseptr.h"
 #include "foundation/utility/searchpaths.h"
 #include "renderer/api/color.h"
@@ -128,6 +130,48 @@ TYPED_TEST(EntityAlgoNaming, PicksTheFirstFreeCandidateAndNamesTheEntityBeforeIn
         EXPECT_EQ(container.size(), c.existing.size() + c.bases.size());
         for (const std::string& name : c.existing)
             EXPECT_NE(container.get_by_name(name.c_str()), nullptr) << name;
+    }
+}
+
+// appleseed looks names up as C strings, so "a\0b" would be looked up as "a" (and probed without
+// end once "a" is taken) and stored as "a". Such names are refused before any lookup.
+TYPED_TEST(EntityAlgoNaming, RefusesANameHoldingANulAndANullEntity)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char* name;
+        std::string base;
+        bool nullEntity;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NUL inside, the part before it taken", "a\0b"s, false,
+         "Entity name \"a\\0b\" contains a NUL character."},
+        {"NUL at the end", "a\0"s, false, "Entity name \"a\\0\" contains a NUL character."},
+        {"NUL alone", "\0"s, false, "Entity name \"\\0\" contains a NUL character."},
+        {"two NULs", "\0x\0"s, false, "Entity name \"\\0x\\0\" contains a NUL character."},
+        {"null entity", "wood", true, "Entity is null."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renderer::TypedEntityVector<TypeParam> container;
+        container.insert(Make<TypeParam>::entity("a"));
+        auto_release_ptr<TypeParam> entity;
+        if (!c.nullEntity)
+            entity = Make<TypeParam>::entity(kCreationName);
+        try
+        {
+            insertEntityWithUniqueName(container, entity, c.base);
+            ADD_FAILURE() << "nothing thrown";
+        }
+        catch (const Vorn::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        ASSERT_EQ(container.size(), 1u);
+        EXPECT_STREQ(container.get_by_index(0)->get_name(), "a");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "appleseed/LogCapture.h"
 
 #include "Vorn/CubicBasis.h"
+#include "Vorn/Exception.h"
 #include "Vorn/Spline.h"
 #include "Vorn/TypedData.h"
 
@@ -15,10 +16,16 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <locale>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -120,6 +127,201 @@ TEST(ParameterAlgo, NumbersAreWrittenAsADefaultStreamWritesThem)
     }
 }
 
+// Floats whose text is easy to get wrong: every class of float, from random bit patterns (NaNs
+// with payloads and either sign among them) to the values on either side of a six-digit
+// rounding boundary at every decimal exponent.
+std::vector<float> awkwardFloats()
+{
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 kInfinity,
+                                 -kInfinity,
+                                 kNaN,
+                                 -kNaN,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::lowest(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::epsilon()};
+    std::mt19937 random(20261221);
+    for (int i = 0; i < 200000; ++i)
+    {
+        const std::uint32_t bits = std::uint32_t(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+    }
+    // Subnormals: the smallest ones, and random ones of either sign.
+    for (std::uint32_t bits = 1; bits < 2000; ++bits)
+    {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(-value);
+        const std::uint32_t randomBits = std::uint32_t(random()) & 0x807fffffu;
+        std::memcpy(&value, &randomBits, sizeof value);
+        values.push_back(value);
+    }
+    // Powers of ten and the halfway points of the sixth digit (1.000005, 9.999995, 1.234565,
+    // 5.000005 times a power of ten), with their neighbouring floats.
+    for (int exponent = -45; exponent <= 38; ++exponent)
+    {
+        for (const double mantissa : {1.0, 1.000005, 9.999995, 1.234565, 5.000005, 9.5})
+        {
+            const float value = float(mantissa * std::pow(10.0, exponent));
+            float below = value;
+            float above = value;
+            for (int step = 0; step < 3; ++step)
+            {
+                below = std::nextafter(below, -kInfinity);
+                above = std::nextafter(above, kInfinity);
+                values.insert(values.end(), {below, above, -below, -above});
+            }
+            values.insert(values.end(), {value, -value});
+        }
+    }
+    return values;
+}
+
+std::vector<int> awkwardInts()
+{
+    std::vector<int> values = {0,
+                               1,
+                               -1,
+                               std::numeric_limits<int>::max(),
+                               std::numeric_limits<int>::min(),
+                               std::numeric_limits<int>::max() - 1,
+                               std::numeric_limits<int>::min() + 1};
+    for (long long power = 1; power <= 1000000000; power *= 10)
+    {
+        for (const long long value : {power - 1, power, power + 1})
+        {
+            values.insert(values.end(), {int(value), int(-value)});
+        }
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i)
+    {
+        values.push_back(int(random()));
+    }
+    return values;
+}
+
+// What a default-constructed stream writes for the elements of an OSL array.
+template <typename Scalar>
+std::string streamArrayText(const char* keyword, const std::vector<Scalar>& values)
+{
+    std::ostringstream stream;
+    stream << keyword;
+    for (const Scalar value : values)
+    {
+        if constexpr (std::is_same_v<Scalar, float>)
+        {
+            stream << double(value) << ' ';
+        }
+        else
+        {
+            stream << value << ' ';
+        }
+    }
+    return stream.str();
+}
+
+// ... and for one value.
+template <typename Scalar>
+std::string streamText(Scalar value)
+{
+    std::string text = streamArrayText<Scalar>("", {value});
+    text.pop_back();
+    return text;
+}
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+TEST(ParameterAlgo, NumberTextIsTheStreamsForEveryKindOfFloatAndInt)
+{
+    const std::vector<float> floats = awkwardFloats();
+    const std::vector<int> ints = awkwardInts();
+    const renderer::ParamArray params = VornAppleseed::ParameterAlgo::convertShaderParameters(
+        {{"f", makeData(floats)}, {"i", makeData(ints)}});
+    // One comparison of the whole text; on a mismatch, the first value that differs.
+    const std::string floatText = params.get("f");
+    if (floatText != streamArrayText("float[] ", floats))
+    {
+        for (const float value : floats)
+        {
+            const Vorn::DataPtr data = makeData(value);
+            ASSERT_EQ(VornAppleseed::ParameterAlgo::dataToString(data.get()), streamText(value))
+                << "bits " << std::hex << bitsOf(value);
+        }
+        ADD_FAILURE() << "float array text differs";
+    }
+    EXPECT_EQ(std::string(params.get("i")), streamArrayText("int[] ", ints));
+
+    // The single-value paths write the same digits.
+    for (const float value : {floats[0], floats[4], floats[5], floats[12], floats[100]})
+    {
+        const Vorn::DataPtr data = makeData(value);
+        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(data.get()), streamText(value));
+        renderer::ParamArray scalar;
+        VornAppleseed::ParameterAlgo::setParam("p", data.get(), scalar);
+        EXPECT_EQ(std::string(scalar.get("p")), streamText(value));
+    }
+    for (const int value : {ints[3], ints[4]})
+    {
+        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(makeData(value).get()),
+                  streamText(value));
+    }
+}
+
+// A locale that groups digits in threes with a comma and writes a decimal comma.
+class GroupingNumpunct : public std::numpunct<char>
+{
+protected:
+    char do_thousands_sep() const override { return '.'; }
+    char do_decimal_point() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// Sets the global C++ locale for as long as it lives.
+class GlobalLocale
+{
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_previous); }
+
+private:
+    const std::locale m_previous;
+};
+
+// Outside the classic locale the texts are the stream's, whatever that locale makes of numbers.
+TEST(ParameterAlgo, NumberTextFollowsTheStreamInAnotherGlobalLocale)
+{
+    const GlobalLocale locale(std::locale(std::locale::classic(), new GroupingNumpunct));
+    const std::vector<float> floats = {1234567.0f, 100000.0f, 0.5f, -2.5e-7f, kNaN};
+    const std::vector<int> ints = {1234567, -1000, std::numeric_limits<int>::min()};
+
+    const renderer::ParamArray params = VornAppleseed::ParameterAlgo::convertShaderParameters(
+        {{"f", makeData(floats)}, {"i", makeData(ints)}, {"x", makeData(100000.0f)}});
+    EXPECT_EQ(std::string(params.get("f")), streamArrayText("float[] ", floats));
+    EXPECT_EQ(std::string(params.get("i")), streamArrayText("int[] ", ints));
+    // The stream's text really is another one here.
+    EXPECT_EQ(std::string(params.get("x")), "float 100.000");
+    EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(makeData(1234567).get()), "1.234.567");
+    EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(makeData(0.5f).get()), "0,5");
+    EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(
+                  makeData(Imath::Color3f(1000.0f, 0.5f, 0.0f)).get()),
+              "1.000, 0,5, 0");
+    renderer::ParamArray scalar;
+    VornAppleseed::ParameterAlgo::setParam("p", makeData(-1000).get(), scalar);
+    EXPECT_EQ(std::string(scalar.get("p")), "-1.000");
+}
+
 TEST(ParameterAlgo, DataToStringSelectsTheTextByExactType)
 {
     struct Case
@@ -147,7 +349,6 @@ TEST(ParameterAlgo, DataToStringSelectsTheTextByExactType)
         {"3x3 matrix", makeData(Imath::M33f()), ""},
         {"4x4 matrix", makeData(Imath::M44f()), ""},
         {"spline", makeData(Vorn::Splineff()), ""},
-        {"null", nullptr, ""},
     };
     for (const Case& c : cases)
     {
@@ -177,7 +378,6 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
         {"float vector", makeData(std::vector<float>{1.0f}), nullptr},
         {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), nullptr},
         {"4x4 matrix", makeData(Imath::M44f()), nullptr},
-        {"null", nullptr, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -193,6 +393,30 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
         EXPECT_EQ(entries(params), expected);
         EXPECT_TRUE(params.dictionaries().empty());
     }
+}
+
+// A value passed on its own is an argument and must be there; null entries of a map are data and
+// are skipped (ConvertParamsKeepsTheEntriesSetParamTakes, ShaderParametersAre...).
+TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
+{
+    const auto expectRefused = [](const auto& call)
+    {
+        try
+        {
+            call();
+            ADD_FAILURE() << "nothing thrown";
+        }
+        catch (const Vorn::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), "Value is null.");
+        }
+    };
+    expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(nullptr); });
+    expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(Vorn::ConstDataPtr()); });
+    renderer::ParamArray params;
+    params.insert("other", "kept");
+    expectRefused([&] { VornAppleseed::ParameterAlgo::setParam("p", nullptr, params); });
+    EXPECT_EQ(entries(params), Entries{"other=kept"});
 }
 
 TEST(ParameterAlgo, ConvertParamsKeepsTheEntriesSetParamTakes)

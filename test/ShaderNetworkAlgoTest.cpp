@@ -13,6 +13,7 @@
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
+#include "foundation/utility/uid.h"
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/utility.h"
 
@@ -25,6 +26,7 @@
 namespace
 {
 
+using namespace std::string_literals;
 using Strings = std::vector<std::string>;
 using VornScene::ShaderNetwork;
 
@@ -299,16 +301,28 @@ TEST(ShaderNetworkAlgo, ComponentConnectionsAreConvertedOnACopy)
     EXPECT_TRUE(network->isEqualTo(before.get()));
 }
 
-// The refusals of a network come after the component rewrite would have changed it, and after the
-// group exists: the caller's network stays as it was, and the sanitizer sees no leaked group.
-TEST(ShaderNetworkAlgo, RefusesNetworksItCannotWalk)
+// A copy of `network` with `shader` under `handle`.
+VornScene::ShaderNetworkPtr withShader(const VornScene::ShaderNetworkPtr& network,
+                                       const std::string& handle, VornScene::ShaderPtr shader)
+{
+    const VornScene::ShaderNetworkPtr result = network->copy();
+    result->setShader(handle, shader);
+    return result;
+}
+
+// A network is refused as the caller wrote it, before the component rewrite and before any group
+// exists: the caller's network stays as it was, messages name the caller's own connections, and
+// no appleseed entity is made (each would draw a unique id).
+TEST(ShaderNetworkAlgo, RefusesNetworksItCannotConvertBeforeMakingAnything)
 {
     struct Case
     {
         const char* name;
         VornScene::ShaderNetworkPtr network;
-        const char* message;
+        std::string message;
     };
+    const VornScene::ShaderNetworkPtr chain =
+        makeNetwork({"surface", "tex"}, {"tex.out->surface.Cs"}, "surface.out");
     const Case cases[] = {
         {"null network", nullptr, "Shader network is null."},
         {"no output", makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r"}, ""),
@@ -324,6 +338,38 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotWalk)
                      "surface.out"),
          "Shader network connection \"ghost.out\" -> \"mix.in\" comes from unknown shader "
          "\"ghost\"."},
+        {"component connection from no shader names the caller's connection",
+         makeNetwork({"b"}, {"ghost.out.r->b.y"}, "b.out"),
+         "Shader network connection \"ghost.out.r\" -> \"b.y\" comes from unknown shader "
+         "\"ghost\"."},
+        {"component connection into a component from no shader",
+         makeNetwork({"b"}, {"ghost.out.r->b.Cs.g"}, "b.out"),
+         "Shader network connection \"ghost.out.r\" -> \"b.Cs.g\" comes from unknown shader "
+         "\"ghost\"."},
+        {"NUL in the output's handle", makeNetwork({"a", "a\0b"s}, {}, "a\0b.out"s),
+         "Shader handle \"a\\0b\" contains a NUL character."},
+        {"NUL in an input's handle, beside the handle it would become",
+         makeNetwork({"a", "a\0b"s}, {"a\0b.out->a.in"s}, "a.out"),
+         "Shader handle \"a\\0b\" contains a NUL character."},
+        {"NUL in a shader name",
+         withShader(chain, "tex", new VornScene::Shader("Tex\0ture"s, "osl:shader")),
+         "Name \"Tex\\0ture\" of shader \"tex\" contains a NUL character."},
+        {"NUL in a shader type",
+         withShader(chain, "surface", new VornScene::Shader("Surface", "osl:\0surface"s)),
+         "Type \"osl:\\0surface\" of shader \"surface\" contains a NUL character."},
+        {"NUL in a parameter name",
+         withShader(chain, "tex",
+                    new VornScene::Shader("Test/tex", "osl:shader",
+                                          {{"sc\0ale"s, new Vorn::FloatData(1.0f)}})),
+         "Parameter \"sc\\0ale\" of shader \"tex\" contains a NUL character."},
+        {"NUL in a source parameter",
+         makeNetwork({"surface", "tex"}, {"tex.o\0ut->surface.Cs"s}, "surface.out"),
+         "Shader network connection \"tex.o\\0ut\" -> \"surface.Cs\" contains a NUL "
+         "character."},
+        {"NUL in a destination component parameter",
+         makeNetwork({"surface", "tex"}, {"tex.out->surface.C\0s.r"s}, "surface.out"),
+         "Shader network connection \"tex.out\" -> \"surface.C\\0s.r\" contains a NUL "
+         "character."},
     };
     Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
     Vorn::MessageHandler::Scope scope(handler);
@@ -331,6 +377,7 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotWalk)
     {
         SCOPED_TRACE(c.name);
         const VornScene::ShaderNetworkPtr before = c.network ? c.network->copy() : nullptr;
+        const foundation::UniqueID firstId = foundation::new_guid();
         try
         {
             convert(c.network.get());
@@ -338,14 +385,52 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotWalk)
         }
         catch (const Vorn::Exception& e)
         {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
+        EXPECT_EQ(foundation::new_guid(), firstId + 1);
         if (c.network)
         {
             EXPECT_TRUE(c.network->isEqualTo(before.get()));
         }
     }
     EXPECT_TRUE(handler->messages().empty());
+}
+
+// Only what the output depends on is converted, so only that is checked.
+TEST(ShaderNetworkAlgo, ShadersOffTheOutputsPathAreNotChecked)
+{
+    const VornScene::ShaderNetworkPtr network = withShader(
+        makeNetwork({"surface", "orphan\0"s}, {"ghost.out->orphan\0.in"s, "ghost.x.r->orphan\0.y"s},
+                    "surface.out"),
+        "orphan\0"s, new VornScene::Shader("Orphan\0"s, "osl:\0"s, {{"\0"s, nullptr}}));
+    const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+    EXPECT_EQ(layers(*group), Strings{"surface"});
+}
+
+// Deep enough that a walk recursing once per link overflows the stack, under the sanitizers too.
+TEST(ShaderNetworkAlgo, ConvertsAChainOfAHundredThousandShaders)
+{
+    const int length = 100000;
+    VornScene::ShaderNetworkPtr network = new ShaderNetwork();
+    for (int i = 0; i < length; ++i)
+    {
+        network->addShader("s" + std::to_string(i), new VornScene::Shader("Test/s", "osl:shader"));
+    }
+    for (int i = 1; i < length; ++i)
+    {
+        network->addConnection(
+            ShaderNetwork::Connection(ShaderNetwork::Parameter("s" + std::to_string(i), "out"),
+                                      ShaderNetwork::Parameter("s" + std::to_string(i - 1), "in")));
+    }
+    network->setOutput(ShaderNetwork::Parameter("s0", "out"));
+
+    const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+    ASSERT_EQ(group->shaders().size(), size_t(length));
+    ASSERT_EQ(group->shader_connections().size(), size_t(length - 1));
+    EXPECT_STREQ(group->shaders().get_by_index(0)->get_layer(), "s99999");
+    EXPECT_STREQ(group->shaders().get_by_index(length - 1)->get_layer(), "s0");
+    EXPECT_EQ(connectionText(*group->shader_connections().get_by_index(0)),
+              "s99999.out->s99998.in");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "VornAppleseed/TextureAlgo.h"
 
+#include "Vorn/Exception.h"
+
 #include "foundation/math/transform.h"
 #include "foundation/utility/autoreleaseptr.h"
 #include "foundation/utility/searchpaths.h"
+#include "foundation/utility/uid.h"
 #include "renderer/api/scene.h"
 #include "renderer/api/texture.h"
 #include "renderer/api/utility.h"
@@ -128,6 +131,43 @@ TEST_P(TextureAlgoTest, TakenInstanceNameIsNumberedWhileTheTextureKeepsItsName)
     expectTexture("wood");
     expectInstance("wood_instance_2", "wood");
     EXPECT_STREQ(m_instances.get_by_name("wood_instance")->get_texture_name(), "other");
+}
+
+// Both names reach appleseed as C strings, so a NUL would cut them short; nothing is made then
+// (each entity draws a unique id).
+TEST_P(TextureAlgoTest, RefusesNamesHoldingANulBeforeMakingAnything)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char* name;
+        std::string textureName;
+        std::string fileName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"texture name", "wo\0od"s, kFileName,
+         "Texture name \"wo\\0od\" contains a NUL character."},
+        {"file name", "wood", "maps/oak.exr\0.png"s,
+         "Texture file name \"maps/oak.exr\\0.png\" contains a NUL character."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const foundation::UniqueID firstId = foundation::new_guid();
+        try
+        {
+            GetParam().create(m_textures, m_instances, m_searchPaths, c.textureName, c.fileName);
+            ADD_FAILURE() << "nothing thrown";
+        }
+        catch (const Vorn::Exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_TRUE(m_textures.empty());
+        EXPECT_TRUE(m_instances.empty());
+        EXPECT_EQ(foundation::new_guid(), firstId + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, TextureAlgoTest, ::testing::ValuesIn(kEntryPoints),

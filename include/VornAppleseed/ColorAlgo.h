@@ -29,8 +29,10 @@ namespace ColorAlgo
 // infinities "inf" and "-inf") and a null pointer, leaving the container untouched. Any other
 // colour becomes a colour entity with the one parameter "color_space" = "linear_rgb" and the
 // values red, green, blue (as given, bit for bit), inserted under the name made unique from
-// `name`; the result is that name and the entity. Throws only what appleseed throws, in which
-// case the container is unchanged.
+// `name`; the result is that name and the entity. A name holding a NUL character is refused
+// before anything is made, grey or not. Throws what appleseed throws, the container then
+// unchanged, and Vorn::Exception:
+// - "Colour name \"<name>\" contains a NUL character." (the NUL shown as \0)
 VORNAPPLESEED_API std::pair<std::string, renderer::ColorEntity*>
 createColorEntity(renderer::TypedEntityVector<renderer::ColorEntity>& colours,
                   const Imath::Color3<float>& colour, const std::string& name);

@@ -1,8 +1,12 @@
 #ifndef VORNAPPLESEED_ENTITY_ALGO_H
 #define VORNAPPLESEED_ENTITY_ALGO_H
 
+#include "Vorn/Exception.h"
+
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/entity.h"
+
+#include <boost/algorithm/string/replace.hpp>
 
 #include <cstddef>
 #include <string>
@@ -20,6 +24,28 @@ namespace EntityAlgo
 // collide. Ownership of the entity passes to the container; if an exception leaves the function,
 // the entity has not been inserted, it is released, and the container is unchanged. No state,
 // no locks: two insertions into one container must not run at once. No messages.
+//
+// Thrown (Vorn::Exception), before anything is looked up or inserted:
+// - "Entity is null."
+// - "Entity name \"<name>\" contains a NUL character." (the NUL shown as \0)
+
+namespace Detail
+{
+
+// appleseed takes names as C strings, which end at the first NUL: "a\0b" would be looked up and
+// stored as "a". Throws Vorn::Exception "<what> \"<text>\" contains a NUL character.", the NUL
+// written as \0, when `text` holds one.
+inline void refuseNul(const char* what, const std::string& text)
+{
+    if (text.find('\0') != std::string::npos)
+    {
+        throw Vorn::Exception(std::string(what) + " \"" +
+                              boost::replace_all_copy(text, std::string(1, '\0'), "\\0") +
+                              "\" contains a NUL character.");
+    }
+}
+
+} // namespace Detail
 
 // Names the entity after the first free candidate in the container and inserts it there, returning
 // that name. The candidates are the base name itself, then the base name followed by "_" and a
@@ -27,13 +53,19 @@ namespace EntityAlgo
 // without skipping. Names that merely look generated are ordinary names: a container holding
 // wood_2 but not wood gives wood. The base name is taken literally, whatever characters it holds
 // ("50%" gives 50%, then 50%_2). Whatever name the entity was created with is overwritten, before
-// insertion. The entity must not be null. Throws only what the container throws (and
-// std::bad_alloc).
+// insertion. Throws for a null entity or a name holding a NUL (above), and what the container
+// throws (and std::bad_alloc).
 template <typename ContainerType, typename EntityType>
 std::string insertEntityWithUniqueName(ContainerType& container,
                                        foundation::auto_release_ptr<EntityType> entity,
                                        const std::string& name)
 {
+    if (!entity)
+    {
+        throw Vorn::Exception("Entity is null.");
+    }
+    Detail::refuseNul("Entity name", name);
+
     std::string uniqueName(name);
     if (container.get_by_name(uniqueName.c_str()))
     {

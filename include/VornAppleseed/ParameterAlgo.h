@@ -17,12 +17,18 @@
 //
 // Principles:
 // - The kind of a value is its exact typeId(); a derived class of a supported type is not
-//   supported. Values of unsupported types, and null values, are skipped without a message: they
-//   give the empty string or no entry.
+//   supported. Values of unsupported types, and null entries of a map, are skipped without a
+//   message: they give the empty string or no entry. A null value passed on its own is refused.
 // - Numbers are written as a default-constructed standard string stream writes them: integers in
 //   decimal; floats widened to double, six significant digits, no trailing zeros ("1", "0.1",
-//   "1e+06", "1e-07"); not-a-number and the infinities as the stream spells them ("nan", "inf").
+//   "1e+06", "1e-07"); not-a-number and the infinities as the stream spells them ("nan", "-nan",
+//   "inf", "-inf"). The stream follows the global C++ locale: while that is the classic one,
+//   numbers are written directly, with the same text at a fraction of a stream's cost; under any
+//   other global locale they go through a stream, grouping and decimal point included.
 // - Inputs are only read; returned arrays belong to the caller and hold string entries only.
+// - appleseed stores keys and texts as C strings, so a NUL character inside a name or a string
+//   value ends it there; these functions do not check (ShaderNetworkAlgo::convert refuses such
+//   parameter names).
 // - Nothing is thrown of the library's own; allocation failures and appleseed's exceptions pass
 //   through.
 // - Safe to call from several threads at once: the only shared data are the toolkit's standard
@@ -34,18 +40,22 @@ namespace ParameterAlgo
 {
 
 // The text of one value: floats and ints as numbers, strings unchanged, bools as "1"/"0", colours
-// as "r, g, b" and integer pairs as "x, y". The empty string for every other type and for null.
+// as "r, g, b" and integer pairs as "x, y". The empty string for every other type.
+// Throws Vorn::Exception:
+// - "Value is null."
 VORNAPPLESEED_API std::string dataToString(const Vorn::Data* value);
 // The same, for a held value.
 VORNAPPLESEED_API std::string dataToString(boost::intrusive_ptr<const Vorn::Data> value);
 
 // Inserts the text of `value` under `name`, replacing an entry of that name: floats and ints as
 // numbers, strings unchanged, bools as "true"/"false". Any other type (colours and integer pairs
-// too) or null leaves `params` as it was.
+// too) leaves `params` as it was. Throws Vorn::Exception, leaving `params` as it was:
+// - "Value is null."
 VORNAPPLESEED_API void setParam(const std::string& name, const Vorn::Data* value,
                                 renderer::ParamArray& params);
 
-// A new array holding setParam() of every entry of `parameters`, in the map's order.
+// A new array holding setParam() of every entry of `parameters`, in the map's order; null entries
+// are skipped.
 VORNAPPLESEED_API renderer::ParamArray
 convertParams(const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>>& parameters);
 

@@ -20,8 +20,10 @@ class ShaderNetwork;
 //   foundation::auto_release_ptr).
 // - The caller's network is only read: the conversion works on a private copy, whose OSL
 //   component connections are first rewritten by the toolkit into adapter shaders.
-// - Failures throw Vorn::Exception; the group under construction is then released and nothing
-//   is returned. Nothing is reported through Vorn::msg.
+// - Failures throw Vorn::Exception; a network is refused before the group is created. Nothing is
+//   reported through Vorn::msg.
+// - The walk keeps its own stack, so chains of any depth convert on an ordinary thread stack, and
+//   the time taken grows linearly with the shaders and connections converted.
 // - No shared state: calls on several threads at once are safe.
 // - Null: a null network is refused ("Shader network is null.") before anything is created.
 
@@ -39,10 +41,20 @@ namespace ShaderNetworkAlgo
 // connections, in the network's order. A shader that feeds several others is added once; shaders
 // off the output's path are left out with their connections; a loop is walked once, its closing
 // connection still added. The output's parameter name plays no part.
-// Throws Vorn::Exception "Shader network is null." for a null network, "Shader network has no
-// output." when the output names no shader handle, "Shader network output names unknown shader
-// \"<handle>\"." and "Shader network connection \"<src>.<param>\" -> \"<dst>.<param>\" comes
-// from unknown shader \"<src>\"." when the walk meets a handle that names no shader.
+// The network is checked, as the caller wrote it, before anything is made: only the shaders the
+// output depends on, and their incoming connections. Messages name the caller's handles and
+// connections, never an adapter of the component rewrite; a NUL character is shown as \0.
+// Throws Vorn::Exception:
+// - "Shader network is null."
+// - "Shader network has no output." (the output names no shader handle)
+// - "Shader network output names unknown shader \"<handle>\"."
+// - "Shader network connection \"<src>.<param>\" -> \"<dst>.<param>\" comes from unknown shader
+//   \"<src>\"."
+// - "Shader handle \"<handle>\" contains a NUL character."
+// - "Name \"<name>\" of shader \"<handle>\" contains a NUL character."
+// - "Type \"<type>\" of shader \"<handle>\" contains a NUL character."
+// - "Parameter \"<name>\" of shader \"<handle>\" contains a NUL character."
+// - "Shader network connection \"<src>.<param>\" -> \"<dst>.<param>\" contains a NUL character."
 VORNAPPLESEED_API renderer::ShaderGroup* convert(const VornScene::ShaderNetwork* shaderNetwork);
 
 } // namespace ShaderNetworkAlgo

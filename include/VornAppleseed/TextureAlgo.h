@@ -28,8 +28,11 @@ namespace TextureAlgo
 // name made unique from textureName, then the instance, with no parameters and the identity
 // transform, referring to the texture's unique name, under the name made unique from that name
 // followed by "_instance" (wood gives wood_instance; a second wood gives wood_2 and
-// wood_2_instance). Returns the instance's unique name. Throws only what appleseed throws; if the
-// instance fails, the texture stays in its container.
+// wood_2_instance). Returns the instance's unique name. Throws what appleseed throws (if the
+// instance fails, the texture stays in its container) and, before anything is made,
+// Vorn::Exception (the NUL shown as \0):
+// - "Texture name \"<name>\" contains a NUL character."
+// - "Texture file name \"<name>\" contains a NUL character."
 VORNAPPLESEED_API std::string
 createTextureEntity(renderer::TypedEntityVector<renderer::Texture>& textures,
                     renderer::TypedEntityVector<renderer::TextureInstance>& textureInstances,

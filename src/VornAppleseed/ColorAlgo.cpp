@@ -11,6 +11,10 @@ std::pair<std::string, renderer::ColorEntity*> VornAppleseed::ColorAlgo::createC
     renderer::TypedEntityVector<renderer::ColorEntity>& colours, const Imath::Color3<float>& colour,
     const std::string& name)
 {
+    // Refused whether or not an entity is made, so that a caller's bad name never depends on the
+    // colour it happens to go with.
+    EntityAlgo::Detail::refuseNul("Colour name", name);
+
     // Exact comparison on purpose: a near-grey is a colour, and a NaN compares unequal, so it
     // always gets an entity rather than a number text appleseed could not read.
     if (colour.x == colour.y && colour.x == colour.z)

@@ -1,14 +1,19 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
 #include "Vorn/CubicBasis.h"
+#include "Vorn/Exception.h"
 #include "Vorn/Spline.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/string.h"
 
+#include <charconv>
 #include <cstddef>
-#include <ostream>
+#include <cstring>
+#include <locale>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -21,17 +26,80 @@ void insertText(renderer::ParamArray& params, const std::string& key, const std:
     params.strings().insert(key.c_str(), text.c_str());
 }
 
-// The stream's default notation for doubles is the one wanted; a float's own digits would be the
-// same, but widening first makes that independent of how the stream treats floats.
-void writeScalar(std::ostream& stream, float value)
+// The text being built for one parameter. Numbers must read exactly as a default-constructed
+// standard stream writes them: in the classic locale that is printf's "%.6g" of the float widened
+// to double, and decimal integers, which std::to_chars writes without the stream's locale and
+// buffer machinery. Any other global locale may group digits or change the decimal point, so
+// then the text is written through a stream after all.
+class Text
 {
-    stream << static_cast<double>(value);
-}
+public:
+    Text()
+    {
+        if (std::locale() != std::locale::classic())
+        {
+            m_stream.emplace();
+        }
+    }
 
-void writeScalar(std::ostream& stream, int value)
-{
-    stream << value;
-}
+    void reserve(size_t size)
+    {
+        if (!m_stream)
+        {
+            m_text.reserve(size);
+        }
+    }
+
+    Text& operator<<(std::string_view text)
+    {
+        if (m_stream)
+        {
+            *m_stream << text;
+        }
+        else
+        {
+            m_text += text;
+        }
+        return *this;
+    }
+
+    Text& operator<<(char c) { return *this << std::string_view(&c, 1); }
+
+    Text& operator<<(float value)
+    {
+        // Widening first keeps the text independent of how a stream would treat floats.
+        if (m_stream)
+        {
+            *m_stream << static_cast<double>(value);
+            return *this;
+        }
+        char digits[32];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof(digits), static_cast<double>(value),
+                          std::chars_format::general, 6);
+        m_text.append(digits, end.ptr);
+        return *this;
+    }
+
+    Text& operator<<(int value)
+    {
+        if (m_stream)
+        {
+            *m_stream << value;
+            return *this;
+        }
+        char digits[16];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
+        m_text.append(digits, end.ptr);
+        return *this;
+    }
+
+    std::string str() { return m_stream ? m_stream->str() : std::move(m_text); }
+
+private:
+    std::string m_text;
+    std::optional<std::ostringstream> m_stream;
+};
 
 // Where the separator goes: only between values ("1 0.5 0"), or after each one ("0 1 "), the form
 // of OSL arrays.
@@ -42,30 +110,29 @@ enum class Spacing
 };
 
 template <typename Scalar>
-void writeScalars(std::ostream& stream, const Scalar* values, size_t count, const char* separator,
+void writeScalars(Text& text, const Scalar* values, size_t count, const char* separator,
                   Spacing spacing)
 {
     for (size_t i = 0; i < count; ++i)
     {
         if (spacing == Spacing::Between && i != 0)
         {
-            stream << separator;
+            text << separator;
         }
-        writeScalar(stream, values[i]);
+        text << values[i];
         if (spacing == Spacing::After)
         {
-            stream << separator;
+            text << separator;
         }
     }
 }
 
 // A value's scalars (one for a float or an int, three for a colour), as typed data exposes them.
 template <typename Value>
-void writeValueScalars(std::ostream& stream, const Value& value, const char* separator,
-                       Spacing spacing)
+void writeValueScalars(Text& text, const Value& value, const char* separator, Spacing spacing)
 {
     typedef Vorn::TypedDataBaseType<Value> Base;
-    writeScalars(stream, Base::data(value), Base::size(value), separator, spacing);
+    writeScalars(text, Base::data(value), Base::size(value), separator, spacing);
 }
 
 // Rows are selected by exact type id, so a class derived from a supported type is not taken.
@@ -92,18 +159,17 @@ const Row* findRow(const Row (&rows)[N], const Vorn::Data* value)
 template <typename DataType>
 std::string componentsText(const Vorn::Data& value)
 {
-    std::ostringstream stream;
-    writeValueScalars(stream, static_cast<const DataType&>(value).readable(), ", ",
-                      Spacing::Between);
-    return stream.str();
+    Text text;
+    writeValueScalars(text, static_cast<const DataType&>(value).readable(), ", ", Spacing::Between);
+    return text.str();
 }
 
-// The stream's own form of a bool, without boolalpha: "1" or "0".
+// The stream's own form of a bool, without boolalpha, is that of the integer: "1" or "0".
 std::string boolDigitText(const Vorn::Data& value)
 {
-    std::ostringstream stream;
-    stream << static_cast<const Vorn::BoolData&>(value).readable();
-    return stream.str();
+    Text text;
+    text << int(static_cast<const Vorn::BoolData&>(value).readable());
+    return text.str();
 }
 
 std::string plainStringText(const Vorn::Data& value)
@@ -128,19 +194,17 @@ const PlainTextRow g_plainTextRows[] = {
 
 // --- setParam ----------------------------------------------------------------------------------
 
-// appleseed's own text of the value: numbers as above, bools as "true"/"false", strings as they
-// are.
-template <typename DataType>
-std::string appleseedText(const Vorn::Data& value)
+// appleseed's own text of a bool, "true" or "false"; its numbers are the stream's, as above.
+std::string appleseedBoolText(const Vorn::Data& value)
 {
-    return foundation::to_string(static_cast<const DataType&>(value).readable());
+    return foundation::to_string(static_cast<const Vorn::BoolData&>(value).readable());
 }
 
 const PlainTextRow g_paramRows[] = {
-    {Vorn::FloatDataTypeId, &appleseedText<Vorn::FloatData>},
-    {Vorn::IntDataTypeId, &appleseedText<Vorn::IntData>},
+    {Vorn::FloatDataTypeId, &componentsText<Vorn::FloatData>},
+    {Vorn::IntDataTypeId, &componentsText<Vorn::IntData>},
     {Vorn::StringDataTypeId, &plainStringText},
-    {Vorn::BoolDataTypeId, &appleseedText<Vorn::BoolData>},
+    {Vorn::BoolDataTypeId, &appleseedBoolText},
 };
 
 // --- convertShaderParameters -------------------------------------------------------------------
@@ -165,10 +229,14 @@ void insertOslScalars(const OslRow& row, const std::string& name, const Vorn::Da
                       renderer::ParamArray& params)
 {
     const DataType& data = static_cast<const DataType&>(value);
-    std::ostringstream stream;
-    stream << row.keyword;
-    writeScalars(stream, data.baseReadable(), data.baseSize(), " ", row.spacing);
-    insertText(params, name, stream.str());
+    Text text;
+    // The longest number text ("-2147483648", "-1.17549e-38") and a separator per element, so
+    // that writing them never reallocates.
+    const size_t longestElement = 13;
+    text.reserve(std::strlen(row.keyword) + longestElement * data.baseSize());
+    text << row.keyword;
+    writeScalars(text, data.baseReadable(), data.baseSize(), " ", row.spacing);
+    insertText(params, name, text.str());
 }
 
 void insertOslString(const OslRow& row, const std::string& name, const Vorn::Data& value,
@@ -211,14 +279,13 @@ void insertOslSpline(const OslRow& row, const std::string& name, const Vorn::Dat
 
     insertText(params, name + "Basis", oslBasisText(spline.basis));
 
-    std::ostringstream positions;
-    std::ostringstream values;
+    Text positions;
+    Text values;
     positions << "float[] ";
     values << row.keyword;
     for (const auto& point : spline.points)
     {
-        writeScalar(positions, point.first);
-        positions << ' ';
+        positions << point.first << ' ';
         writeValueScalars(values, point.second, " ", Spacing::After);
     }
     insertText(params, name + "Positions", positions.str());
@@ -240,10 +307,20 @@ const OslRow g_oslRows[] = {
      &insertOslSpline<Vorn::SplinefColor3fData>},
 };
 
+// A value passed on its own must be there; null entries of a map are skipped instead.
+void refuseNull(const Vorn::Data* value)
+{
+    if (!value)
+    {
+        throw Vorn::Exception("Value is null.");
+    }
+}
+
 } // namespace
 
 std::string VornAppleseed::ParameterAlgo::dataToString(const Vorn::Data* value)
 {
+    refuseNull(value);
     const PlainTextRow* row = findRow(g_plainTextRows, value);
     return row ? row->text(*value) : std::string();
 }
@@ -256,6 +333,7 @@ std::string VornAppleseed::ParameterAlgo::dataToString(boost::intrusive_ptr<cons
 void VornAppleseed::ParameterAlgo::setParam(const std::string& name, const Vorn::Data* value,
                                             renderer::ParamArray& params)
 {
+    refuseNull(value);
     if (const PlainTextRow* row = findRow(g_paramRows, value))
     {
         insertText(params, name, row->text(*value));
@@ -267,7 +345,11 @@ renderer::ParamArray VornAppleseed::ParameterAlgo::convertParams(const Parameter
     renderer::ParamArray params;
     for (const auto& [name, value] : parameters)
     {
-        setParam(name.string(), value.get(), params);
+        // A null entry is data, skipped like an unsupported type; setParam refuses null.
+        if (value)
+        {
+            setParam(name.string(), value.get(), params);
+        }
     }
     return params;
 }

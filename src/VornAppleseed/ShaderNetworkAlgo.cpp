@@ -13,10 +13,13 @@
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/utility.h"
 
+#include <boost/algorithm/string/replace.hpp>
 #include <boost/format.hpp>
 
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -30,6 +33,23 @@ std::string layerType(const std::string& type)
     return type.compare(0, prefix.size(), prefix) == 0 ? type.substr(prefix.size()) : type;
 }
 
+// appleseed takes every name as a C string, which would end at a NUL: a handle "a\0b" would
+// become a second layer "a". Such names are refused, shown with the NUL written as \0.
+std::string visibleName(const std::string& name)
+{
+    return boost::replace_all_copy(name, std::string(1, '\0'), "\\0");
+}
+
+bool holdsNul(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+bool holdsNul(const Vorn::InternedString& text)
+{
+    return holdsNul(text.string());
+}
+
 // The walk reached `handle` and it names no shader: either the output does, or a connection into
 // a shader already walked comes from it. Only called to build the message.
 [[noreturn]] void throwUnknownShader(const VornScene::ShaderNetwork& network,
@@ -40,7 +60,7 @@ std::string layerType(const std::string& type)
     if (handle == start)
     {
         throw Vorn::Exception(boost::format("Shader network output names unknown shader \"%1%\".") %
-                              handle);
+                              visibleName(handle.string()));
     }
     // The walk only reaches a handle other than the start through a connection into a shader it
     // has entered already, so this finds one.
@@ -51,11 +71,108 @@ std::string layerType(const std::string& type)
             throw Vorn::Exception(
                 boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" comes "
                               "from unknown shader \"%1%\".") %
-                connection.source.shader % connection.source.name % connection.destination.shader %
-                connection.destination.name);
+                visibleName(connection.source.shader.string()) %
+                visibleName(connection.source.name.string()) %
+                visibleName(connection.destination.shader.string()) %
+                visibleName(connection.destination.name.string()));
         }
     }
     throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") % handle);
+}
+
+// Everything of `handle`'s layer and incoming connections that appleseed would receive as a C
+// string.
+void checkNames(const VornScene::ShaderNetwork& network, const VornScene::Shader& shader,
+                const Vorn::InternedString& handle)
+{
+    if (holdsNul(handle))
+    {
+        throw Vorn::Exception(boost::format("Shader handle \"%1%\" contains a NUL character.") %
+                              visibleName(handle.string()));
+    }
+    if (holdsNul(shader.getName()))
+    {
+        throw Vorn::Exception(
+            boost::format("Name \"%1%\" of shader \"%2%\" contains a NUL character.") %
+            visibleName(shader.getName()) % handle);
+    }
+    if (holdsNul(shader.getType()))
+    {
+        throw Vorn::Exception(
+            boost::format("Type \"%1%\" of shader \"%2%\" contains a NUL character.") %
+            visibleName(shader.getType()) % handle);
+    }
+    for (const auto& parameter : shader.parameters())
+    {
+        if (holdsNul(parameter.first))
+        {
+            throw Vorn::Exception(
+                boost::format("Parameter \"%1%\" of shader \"%2%\" contains a NUL character.") %
+                visibleName(parameter.first.string()) % handle);
+        }
+    }
+    // The source handle is checked when the walk reaches it; the destination is `handle`.
+    for (const Connection& connection : network.inputConnections(handle))
+    {
+        if (holdsNul(connection.source.name) || holdsNul(connection.destination.name))
+        {
+            throw Vorn::Exception(
+                boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" contains a "
+                              "NUL character.") %
+                connection.source.shader % visibleName(connection.source.name.string()) %
+                connection.destination.shader % visibleName(connection.destination.name.string()));
+        }
+    }
+}
+
+// Refuses, in the caller's own terms, a network the conversion cannot turn into a group: one
+// without an output, a shader the output depends on that does not exist, or a name appleseed
+// would cut short. Only the shaders the output depends on are checked. The component rewrite
+// only puts adapters between shaders that exist, so what passes here converts.
+void validate(const VornScene::ShaderNetwork& network)
+{
+    const VornScene::ShaderNetwork::Parameter& output = network.getOutput();
+    if (!output)
+    {
+        throw Vorn::Exception("Shader network has no output.");
+    }
+    std::unordered_set<Vorn::InternedString> visited;
+    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
+        &network, output.shader,
+        [&](const Vorn::InternedString& handle)
+        {
+            const VornScene::Shader* shader = network.getShader(handle);
+            if (!shader)
+            {
+                throwUnknownShader(network, handle, output.shader, visited);
+            }
+            checkNames(network, *shader, handle);
+        },
+        visited);
+}
+
+// The layers of the group, in the order they are added.
+typedef std::vector<std::pair<Vorn::InternedString, const VornScene::Shader*>> Layers;
+
+Layers walkLayers(const VornScene::ShaderNetwork& network)
+{
+    Layers layers;
+    std::unordered_set<Vorn::InternedString> visited;
+    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
+        &network, network.getOutput().shader,
+        [&](const Vorn::InternedString& handle)
+        {
+            const VornScene::Shader* shader = network.getShader(handle);
+            if (!shader)
+            {
+                // Only a component rewrite that broke the network gets here.
+                throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") %
+                                      handle);
+            }
+            layers.emplace_back(handle, shader);
+        },
+        visited);
+    return layers;
 }
 
 // Adds the layer of `handle`, then its incoming connections, whose sources the walk has added
@@ -85,33 +202,20 @@ VornAppleseed::ShaderNetworkAlgo::convert(const VornScene::ShaderNetwork* shader
     {
         throw Vorn::Exception("Shader network is null.");
     }
+    // Checked as the caller wrote it, so that messages name the caller's connections, never an
+    // adapter of the rewrite below.
+    validate(*shaderNetwork);
 
     // The component rewrite changes the network, and the caller's must stay as it is.
     const VornScene::ShaderNetworkPtr network = shaderNetwork->copy();
     VornScene::ShaderNetworkAlgo::convertOSLComponentConnections(network.get());
+    const Layers layers = walkLayers(*network);
 
     foundation::auto_release_ptr<renderer::ShaderGroup> group =
         renderer::ShaderGroupFactory::create("shader_group");
-
-    const VornScene::ShaderNetwork::Parameter& output = network->getOutput();
-    if (!output)
+    for (const auto& [handle, shader] : layers)
     {
-        throw Vorn::Exception("Shader network has no output.");
+        addLayer(*network, *shader, handle, *group);
     }
-
-    std::unordered_set<Vorn::InternedString> visited;
-    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
-        network.get(), output.shader,
-        [&](const Vorn::InternedString& handle)
-        {
-            const VornScene::Shader* shader = network->getShader(handle);
-            if (!shader)
-            {
-                throwUnknownShader(*network, handle, output.shader, visited);
-            }
-            addLayer(*network, *shader, handle, *group);
-        },
-        visited);
-
     return group.release();
 }

@@ -15,6 +15,10 @@ doCreateTextureEntity(renderer::TypedEntityVector<renderer::Texture>& textures,
                       const foundation::SearchPaths& searchPaths, const std::string& textureName,
                       const std::string& fileName, const renderer::ParamArray& instanceParams)
 {
+    // Both go to appleseed as C strings; refused before the texture is made.
+    VornAppleseed::EntityAlgo::Detail::refuseNul("Texture name", textureName);
+    VornAppleseed::EntityAlgo::Detail::refuseNul("Texture file name", fileName);
+
     renderer::ParamArray textureParams;
     textureParams.insert("filename", fileName.c_str());
     textureParams.insert("color_space", "linear_rgb");

@@ -140,3 +140,43 @@ TEST_F(EntityVectorTest, NullEntitiesAreIgnored)
     EXPECT_EQ(m_container->insert(auto_release_ptr<TestEntity>()), ~size_t(0));
     EXPECT_EQ(m_container->size(), 3u);
 }
+
+TEST_F(EntityVectorTest, RenamingAfterInsertionKeepsTheIndexedName)
+{
+    m_container->get_by_index(1)->set_name("z");
+    EXPECT_EQ(m_container->get_index("b"), 1u);
+    EXPECT_EQ(m_container->get_by_name("z"), nullptr);
+}
+
+// Enough entities for the indices to grow many times over: every one is still found by name, by
+// unique id and by index, and of equal names the first inserted wins across every growth.
+TEST_F(EntityVectorTest, LargeContainersFindEveryEntity)
+{
+    const size_t count = 20000;
+    std::vector<foundation::UniqueID> uids;
+    std::vector<size_t> duplicates;
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Every thousandth entity is named like the fixture's "b".
+        const std::string name = i % 1000 == 7 ? "b" : "e" + std::to_string(i);
+        auto_release_ptr<TestEntity> entity(new TestEntity(name.c_str(), m_releases));
+        uids.push_back(entity->get_uid());
+        const size_t index = m_container->insert(entity);
+        if (name == "b")
+            duplicates.push_back(index);
+    }
+    ASSERT_EQ(m_container->size(), count + 3);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const TestEntity* entity = m_container->get_by_index(i + 3);
+        ASSERT_EQ(m_container->get_by_uid(uids[i]), entity) << i;
+        if (i % 1000 != 7)
+        {
+            ASSERT_EQ(m_container->get_index(("e" + std::to_string(i)).c_str()), i + 3) << i;
+        }
+    }
+    EXPECT_EQ(duplicates.size(), 20u);
+    EXPECT_EQ(m_container->get_index("b"), 1u);
+    EXPECT_EQ(m_container->get_by_name("e20000"), nullptr);
+    EXPECT_EQ(m_container->get_by_uid(m_parent->get_uid()), nullptr);
+}

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -112,6 +114,88 @@ TEST(DepthFirstTraverseWalkTest, SharesTheVisitedSetBetweenWalks)
     VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(network.get(), "b", visitor,
                                                                  visited);
     EXPECT_EQ(order, (Handles{"texture", "a", "b"}));
+}
+
+// The walk as a plain recursion, the order the explicit stack must keep: inputs in the network's
+// order, each handle entered once, the handle visited after its inputs.
+void recursiveWalk(const ShaderNetwork* network, const Vorn::InternedString& handle,
+                   std::unordered_set<Vorn::InternedString>& entered, Handles& order)
+{
+    if (!entered.insert(handle).second)
+    {
+        return;
+    }
+    for (const Connection& connection : network->inputConnections(handle))
+    {
+        recursiveWalk(network, connection.source.shader, entered, order);
+    }
+    order.push_back(handle);
+}
+
+// Random networks of a few dozen shaders with many connections: shared inputs, loops, shaders
+// feeding themselves, dangling sources and unreachable shaders all turn up.
+TEST(DepthFirstTraverseWalkTest, VisitsInTheOrderOfARecursiveWalk)
+{
+    for (unsigned seed = 1; seed <= 200; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const int shaderCount = 1 + int(random() % 40);
+        const int connectionCount = int(random() % 120);
+        ShaderNetworkPtr network = new ShaderNetwork();
+        for (int i = 0; i < shaderCount; ++i)
+        {
+            network->addShader("s" + std::to_string(i), new Shader("Test/s", "osl:shader"));
+        }
+        for (int i = 0; i < connectionCount; ++i)
+        {
+            // One source in ten names no shader.
+            const int source = int(random() % (shaderCount + shaderCount / 10 + 1));
+            const int destination = int(random() % shaderCount);
+            network->addConnection(Connection(
+                Parameter("s" + std::to_string(source), "out" + std::to_string(random() % 3)),
+                Parameter("s" + std::to_string(destination), "in" + std::to_string(i))));
+        }
+        const Vorn::InternedString start("s" + std::to_string(random() % shaderCount));
+
+        std::unordered_set<Vorn::InternedString> expectedEntered;
+        Handles expected;
+        recursiveWalk(network.get(), start, expectedEntered, expected);
+
+        std::unordered_set<Vorn::InternedString> entered;
+        Handles order;
+        VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
+            network.get(), start,
+            [&](const Vorn::InternedString& handle) { order.push_back(handle); }, entered);
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(entered, expectedEntered);
+    }
+}
+
+// A recursive walk needs a stack frame per link: such a chain overflows an 8 MB stack, and a
+// tenth of it does under AddressSanitizer.
+TEST(DepthFirstTraverseWalkTest, WalksAChainOfAHundredThousandShaders)
+{
+    const int length = 100000;
+    ShaderNetworkPtr network = new ShaderNetwork();
+    for (int i = 0; i < length; ++i)
+    {
+        network->addShader("s" + std::to_string(i), new Shader("Test/s", "osl:shader"));
+    }
+    for (int i = 1; i < length; ++i)
+    {
+        network->addConnection(Connection(Parameter("s" + std::to_string(i), "out"),
+                                          Parameter("s" + std::to_string(i - 1), "in")));
+    }
+    network->setOutput(Parameter("s0", "out"));
+
+    int next = length - 1;
+    bool inOrder = true;
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(
+        network.get(), [&](const Vorn::InternedString& handle)
+        { inOrder = inOrder && handle.string() == "s" + std::to_string(next--); });
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(next, -1);
 }
 
 // tex.c and vec.P are read by component, surface.Cs is written by component.

@@ -5,7 +5,9 @@
 
 #include "Vorn/InternedString.h"
 
+#include <cstddef>
 #include <unordered_set>
+#include <vector>
 
 // Operations over whole shader networks.
 //
@@ -46,7 +48,8 @@ namespace Detail
 // when it was there already (so loops and shared inputs are walked once); otherwise walks the
 // source shader of each of inputConnections(handle), in order, then visits `handle`. Handles that
 // name no shader are visited like the others; the visitor decides what to do with them.
-// Recursive: the depth of the stack is the length of the longest chain of connections.
+// The walk keeps its own stack on the heap, one entry per shader on the current path, so a chain
+// of any length walks on an ordinary thread stack. The visitor must not change the network.
 template <typename Visitor>
 void depthFirstTraverseWalk(const ShaderNetwork* network, const Vorn::InternedString& handle,
                             Visitor&& visitor, std::unordered_set<Vorn::InternedString>& visited)
@@ -55,11 +58,34 @@ void depthFirstTraverseWalk(const ShaderNetwork* network, const Vorn::InternedSt
     {
         return;
     }
-    for (const ShaderNetwork::Connection& connection : network->inputConnections(handle))
+
+    // A shader entered but not yet visited, and the next of its inputs to walk.
+    struct Entered
     {
-        depthFirstTraverseWalk(network, connection.source.shader, visitor, visited);
+        Vorn::InternedString handle;
+        const std::vector<ShaderNetwork::Connection>* inputs;
+        size_t next;
+    };
+    std::vector<Entered> path;
+    path.push_back({handle, &network->inputConnections(handle), 0});
+    while (!path.empty())
+    {
+        Entered& top = path.back();
+        if (top.next < top.inputs->size())
+        {
+            const Vorn::InternedString source = (*top.inputs)[top.next++].source.shader;
+            if (visited.insert(source).second)
+            {
+                path.push_back({source, &network->inputConnections(source), 0});
+            }
+            continue;
+        }
+        // All its inputs are visited: the shader leaves the path, then is visited, as a
+        // recursive walk would visit it on its way back.
+        const Vorn::InternedString done = top.handle;
+        path.pop_back();
+        visitor(done);
     }
-    visitor(handle);
 }
 
 } // namespace Detail

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace renderer
@@ -21,6 +20,9 @@ class Entity;
 // go through hash indices built at insertion: renaming an entity after it was inserted does not
 // move it in the index. When two entities share a name, get_by_name() finds the first inserted.
 // Absent entities give null (or ~size_t(0) for get_index()). Indices are not checked.
+// Insertion costs amortised constant time and lookups constant time, also for containers of
+// hundreds of thousands of entities: the indices are flat open-addressing tables, without a
+// node per entity. If an insertion throws, the container is as it was.
 
 namespace entity_vector_detail
 {
@@ -114,10 +116,27 @@ public:
     const_iterator end() const;
 
 private:
+    // A slot of an index: the key (a name's hash, or a unique id) and the position it maps to,
+    // ~size_t(0) for a free slot.
+    struct Slot
+    {
+        foundation::UniqueID m_key;
+        size_t m_index;
+    };
+
+    // Maps `key` to `index` in `slots` unless `is_same(slot)` finds it mapped already.
+    template <typename IsSame>
+    static void place(std::vector<Slot>& slots, const foundation::UniqueID key, const size_t index,
+                      const IsSame& is_same);
+    void place_in_indices(std::vector<Slot>& name_slots, std::vector<Slot>& id_slots,
+                          const size_t index) const;
+    void rebuild_indices(const size_t slot_count);
+
     Entity* m_parent;
     Storage m_storage;
-    std::unordered_map<foundation::UniqueID, size_t> m_id_index;
-    std::unordered_map<std::string, size_t> m_name_index;
+    std::vector<std::string> m_names; // each entity's name when it was inserted
+    std::vector<Slot> m_name_slots;   // keyed by the hash of the name
+    std::vector<Slot> m_id_slots;     // keyed by the unique id
 };
 
 // An EntityVector whose entities are all of type T.

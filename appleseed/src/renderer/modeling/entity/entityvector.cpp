@@ -2,6 +2,11 @@
 
 #include "renderer/modeling/entity/entity.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace renderer
 {
 
@@ -9,6 +14,21 @@ namespace
 {
 
 const size_t NotFound = ~size_t(0);
+
+foundation::UniqueID name_key(const char* name)
+{
+    return std::hash<std::string_view>()(std::string_view(name));
+}
+
+// Where the probe for `key` starts in a table of `mask` + 1 slots. Unique ids come from one
+// counter, so they are mixed first to spread them over the table.
+size_t first_slot(foundation::UniqueID key, const size_t mask)
+{
+    key ^= key >> 31;
+    key *= 0x9E3779B97F4A7C15ull;
+    key ^= key >> 29;
+    return size_t(key) & mask;
+}
 
 } // namespace
 
@@ -24,8 +44,9 @@ void EntityVector::clear()
     for (Entity* entity : m_storage)
         entity->release();
     m_storage.clear();
-    m_id_index.clear();
-    m_name_index.clear();
+    m_names.clear();
+    m_name_slots.clear();
+    m_id_slots.clear();
 }
 
 size_t EntityVector::size() const
@@ -38,28 +59,71 @@ bool EntityVector::empty() const
     return m_storage.empty();
 }
 
+template <typename IsSame>
+void EntityVector::place(std::vector<Slot>& slots, const foundation::UniqueID key,
+                         const size_t index, const IsSame& is_same)
+{
+    const size_t mask = slots.size() - 1;
+    size_t slot = first_slot(key, mask);
+    for (; slots[slot].m_index != NotFound; slot = (slot + 1) & mask)
+    {
+        if (slots[slot].m_key == key && is_same(slots[slot]))
+            return;
+    }
+    slots[slot] = {key, index};
+}
+
+// Indexes the entity at `index` by its name as inserted and by its unique id; of two equal names
+// the one placed first keeps the slot.
+void EntityVector::place_in_indices(std::vector<Slot>& name_slots, std::vector<Slot>& id_slots,
+                                    const size_t index) const
+{
+    const std::string& name = m_names[index];
+    place(name_slots, name_key(name.c_str()), index,
+          [&](const Slot& slot) { return m_names[slot.m_index] == name; });
+    place(id_slots, m_storage[index]->get_uid(), index, [](const Slot&) { return true; });
+}
+
+// Builds both indices anew with `slot_count` slots (a power of two) each, from the entities in
+// insertion order, so that of two equal names the first inserted keeps the slot. Builds aside
+// and swaps, so that a failed allocation changes nothing.
+void EntityVector::rebuild_indices(const size_t slot_count)
+{
+    const Slot free_slot = {0, NotFound};
+    std::vector<Slot> name_slots(slot_count, free_slot);
+    std::vector<Slot> id_slots(slot_count, free_slot);
+    for (size_t index = 0; index < m_names.size(); ++index)
+        place_in_indices(name_slots, id_slots, index);
+    m_name_slots.swap(name_slots);
+    m_id_slots.swap(id_slots);
+}
+
 size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
 {
     if (!entity)
         return NotFound;
 
-    // Make room everywhere first, so that a failed allocation leaves the container as it was
-    // (the entity is then released by its owner).
+    // Everything that may throw comes first, so that a failed allocation leaves the container as
+    // it was (the entity is then released by its owner). Storage grows geometrically, and the
+    // indices double when they would be more than half full: insertion is amortised constant.
     const size_t index = m_storage.size();
-    m_storage.reserve(index + 1);
-    const auto id_slot = m_id_index.emplace(entity->get_uid(), index);
-    try
+    const size_t capacity = index < 8 ? 8 : 2 * index;
+    if (index == m_storage.capacity())
+        m_storage.reserve(capacity);
+    if (index == m_names.capacity())
+        m_names.reserve(capacity);
+    std::string name(entity->get_name());
+    if (2 * (index + 1) > m_name_slots.size())
     {
-        m_name_index.emplace(entity->get_name(), index);
-    }
-    catch (...)
-    {
-        m_id_index.erase(id_slot.first);
-        throw;
+        // The new entity goes in below with the others already placed.
+        rebuild_indices(m_name_slots.empty() ? 16 : 2 * m_name_slots.size());
     }
 
-    entity->set_parent(m_parent);
+    m_names.push_back(std::move(name));
     m_storage.push_back(entity.release());
+    m_storage.back()->set_parent(m_parent);
+
+    place_in_indices(m_name_slots, m_id_slots, index);
     return index;
 }
 
@@ -70,8 +134,16 @@ Entity* EntityVector::get_by_index(const size_t index) const
 
 Entity* EntityVector::get_by_uid(const foundation::UniqueID id) const
 {
-    const auto it = m_id_index.find(id);
-    return it == m_id_index.end() ? nullptr : m_storage[it->second];
+    if (m_id_slots.empty())
+        return nullptr;
+    const size_t mask = m_id_slots.size() - 1;
+    for (size_t slot = first_slot(id, mask); m_id_slots[slot].m_index != NotFound;
+         slot = (slot + 1) & mask)
+    {
+        if (m_id_slots[slot].m_key == id)
+            return m_storage[m_id_slots[slot].m_index];
+    }
+    return nullptr;
 }
 
 Entity* EntityVector::get_by_name(const char* name) const
@@ -82,8 +154,18 @@ Entity* EntityVector::get_by_name(const char* name) const
 
 size_t EntityVector::get_index(const char* name) const
 {
-    const auto it = m_name_index.find(name);
-    return it == m_name_index.end() ? NotFound : it->second;
+    if (m_name_slots.empty())
+        return NotFound;
+    const size_t mask = m_name_slots.size() - 1;
+    const foundation::UniqueID key = name_key(name);
+    for (size_t slot = first_slot(key, mask); m_name_slots[slot].m_index != NotFound;
+         slot = (slot + 1) & mask)
+    {
+        const Slot& candidate = m_name_slots[slot];
+        if (candidate.m_key == key && m_names[candidate.m_index] == name)
+            return candidate.m_index;
+    }
+    return NotFound;
 }
 
 EntityVector::iterator EntityVector::begin()
