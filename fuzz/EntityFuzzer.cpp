@@ -71,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!FuzzInput::onlyVornExceptions(
                     [&]
                     { made = VornAppleseed::ColorAlgo::createColorEntity(colours, colour, base); }))
+            {
+                // A refusal (a NUL in the name) comes before anything is inserted.
+                FuzzInput::check(colours.size() == coloursBefore, "a refused colour was inserted");
                 continue;
+            }
             FuzzInput::check(colours.size() == coloursBefore + (made.second ? 1 : 0),
                              "a colour call added the wrong number of entities");
             if (made.second)
@@ -98,7 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      : VornAppleseed::TextureAlgo::createTextureEntity(
                                            textures, instances, searchPaths, base, file);
                     }))
+            {
+                FuzzInput::check(textures.size() == texturesBefore &&
+                                     instances.size() == instancesBefore,
+                                 "a refused texture was inserted");
                 continue;
+            }
             FuzzInput::check(textures.size() == texturesBefore + 1 &&
                                  instances.size() == instancesBefore + 1,
                              "a texture call added the wrong number of entities");

@@ -5,7 +5,8 @@
 // stop the run with a message when a property fails.
 //
 // Known faults that are being mended elsewhere are kept out of the generated input by the
-// switches below, each off until its fault is mended: then its line goes. Building with
+// switches below, each off until its fault is mended: then its line goes (the NUL-character and
+// deep-chain switches have gone). Building with
 // -DVORNAPPLESEED_FUZZ_KNOWN_FAULTS=ON turns them all on, so that the harnesses find those faults.
 
 #include "Vorn/CubicBasis.h"
@@ -21,7 +22,6 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -39,10 +39,6 @@ namespace FuzzInput
 // --- Known faults, kept out of the input while they are mended -----------------------------------
 
 constexpr bool KnownFaults = VORN_FUZZ_KNOWN_FAULTS != 0;
-// Names and shader handles holding a NUL character (the unique-name search never ends).
-constexpr bool NulCharacters = KnownFaults;
-// Shader chains deeper than this overflow the stack of the recursive network walk.
-constexpr int DeepestChain = KnownFaults ? 100000 : 64;
 // Normals and tangents with infinite or huge components are not stored at unit length.
 constexpr bool ExtremeDirections = KnownFaults;
 // Motion times and shutters beyond +-1e6 or not finite give NaN key positions.
@@ -156,20 +152,14 @@ public:
         std::string result;
         for (int n = in(0, 3); n > 0; --n)
         {
-            if (NulCharacters && in(0, 7) == 0)
+            if (in(0, 7) == 0)
                 result.push_back('\0');
             result += pick(fragments);
         }
         return result;
     }
 
-    std::string text(size_t maxLength)
-    {
-        std::string result = m_bytes.ConsumeRandomLengthString(maxLength);
-        if (!NulCharacters)
-            result.erase(std::remove(result.begin(), result.end(), '\0'), result.end());
-        return result;
-    }
+    std::string text(size_t maxLength) { return m_bytes.ConsumeRandomLengthString(maxLength); }
 
     // A toolkit value of any type the parameter conversions know, of several they do not, or
     // null.

@@ -26,7 +26,7 @@ std::string handle(FuzzInput::Source& in)
 {
     const char* handles[] = {"a", "b", "c", "d", "e", "f", "g", "surface"};
     std::string result = in.pick(handles);
-    if (FuzzInput::NulCharacters && in.in(0, 15) == 0)
+    if (in.in(0, 15) == 0)
         result += std::string(1, '\0') + "x";
     return result;
 }
@@ -65,8 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (in.in(0, 3) == 0)
     {
-        // A chain link0 <- link1 <- ... as deep as the walk allows.
-        const int depth = in.in(1, FuzzInput::DeepestChain);
+        // A chain link0 <- link1 <- ...
+        // Now and then deep enough to overflow a walk that recursed once per link.
+        const int depth = in.in(0, 31) == 0 ? 30000 : in.in(1, 64);
         for (int i = 0; i < depth; ++i)
         {
             const std::string link = "link" + std::to_string(i);

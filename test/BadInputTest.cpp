@@ -8,6 +8,7 @@
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
+#include "VornAppleseed/EntityAlgo.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
@@ -436,10 +437,7 @@ Vorn::ConstObjectPtr network(const Strings& handles,
     return result;
 }
 
-// The group is still made (and released) before the network is checked: `entities` counts it and
-// the adapters' layers, and is to become 0 once the checks come first.
-BadInput convertNetwork(const char* name, Vorn::ConstObjectPtr input, const char* thrown,
-                        size_t entities)
+BadInput convertNetwork(const char* name, Vorn::ConstObjectPtr input, const char* thrown)
 {
     return {name,
             [input]
@@ -449,7 +447,7 @@ BadInput convertNetwork(const char* name, Vorn::ConstObjectPtr input, const char
             },
             thrown,
             {},
-            entities,
+            0,
             {input}};
 }
 
@@ -461,25 +459,31 @@ std::vector<BadInput> shadingCases()
                                                       {"kept", new Vorn::IntData(1)}});
     const auto colours = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
     VornAppleseed::ColorAlgo::createColorEntity(*colours, Imath::Color3f(1, 0, 0), "50%");
+    // A container holding one entity, which refused insertions must leave as it is.
+    const auto held = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
+    VornAppleseed::ColorAlgo::createColorEntity(*held, Imath::Color3f(1, 0, 0), "held");
 
     return {
         {"NullShaderNetwork", [] { dispose(VornAppleseed::ShaderNetworkAlgo::convert(nullptr)); },
          "Shader network is null."},
         convertNetwork("NetworkWithoutOutput", network({"surface"}, {}, ""),
-                       "Shader network has no output.", 1),
+                       "Shader network has no output."),
         convertNetwork("OutputNamesUnknownShader", network({"surface"}, {}, "missing"),
-                       "Shader network output names unknown shader \"missing\".", 1),
+                       "Shader network output names unknown shader \"missing\"."),
         convertNetwork("ConnectionFromUnknownShader",
                        network({"surface"}, {{"ghost", "surface"}}, "surface"),
                        "Shader network connection \"ghost.out\" -> \"surface.in\" comes from "
-                       "unknown shader \"ghost\".",
-                       1),
-        {"NullParameterValue",
+                       "unknown shader \"ghost\"."),
+        convertNetwork("NulInShaderHandle",
+                       network({std::string("a\0b", 3)}, {}, std::string("a\0b", 3)),
+                       "Shader handle \"a\\0b\" contains a NUL character."),
+        {"NullValue",
+         []
+         { VornAppleseed::ParameterAlgo::dataToString(static_cast<const Vorn::Data*>(nullptr)); },
+         "Value is null."},
+        {"NullValuesInAMap",
          [withNullValue]
          {
-             EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(
-                           static_cast<const Vorn::Data*>(nullptr)),
-                       "");
              EXPECT_EQ(ParamArrayTestUtils::entries(
                            VornAppleseed::ParameterAlgo::convertParams(*withNullValue)),
                        Strings{"kept=1"});
@@ -488,6 +492,28 @@ std::vector<BadInput> shadingCases()
                        Strings{"kept=int 1"});
          },
          NoException},
+        {"NullEntity",
+         [held]
+         {
+             VornAppleseed::EntityAlgo::insertEntityWithUniqueName(
+                 *held, foundation::auto_release_ptr<renderer::ColorEntity>(), "null");
+         },
+         "Entity is null.",
+         {},
+         0,
+         {},
+         [held] { return held->size() == 1; }},
+        {"NulInEntityName",
+         [held]
+         {
+             VornAppleseed::ColorAlgo::createColorEntity(*held, Imath::Color3f(0, 0, 1),
+                                                         std::string("a\0b", 3));
+         },
+         "Colour name \"a\\0b\" contains a NUL character.",
+         {},
+         0,
+         {},
+         [held] { return held->size() == 1; }},
         // A '%' in a base name is an ordinary character, never a format directive.
         {"PercentInEntityName",
          [colours]
