@@ -152,7 +152,7 @@ public:
         std::string result;
         for (int n = in(0, 3); n > 0; --n)
         {
-            if (in(0, 7) == 0)
+            if (in(0, 7) == 7)
                 result.push_back('\0');
             result += pick(fragments);
         }

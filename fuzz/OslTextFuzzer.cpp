@@ -51,7 +51,8 @@ void fuzzDictionaries(FuzzInput::Source& in)
     std::map<std::string, std::string> model, otherModel;
     for (int n = in.in(0, 12); n > 0; --n)
     {
-        const std::string key = in.name(), value = in.text(8);
+        // The dictionaries take C strings: a NUL ends the key or the value there.
+        const std::string key = in.name().c_str(), value = in.text(8).c_str();
         const bool first = in.boolean();
         (first ? dictionary : other).insert(key.c_str(), value.c_str());
         (first ? model : otherModel)[key] = value;

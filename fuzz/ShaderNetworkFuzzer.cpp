@@ -26,7 +26,7 @@ std::string handle(FuzzInput::Source& in)
 {
     const char* handles[] = {"a", "b", "c", "d", "e", "f", "g", "surface"};
     std::string result = in.pick(handles);
-    if (in.in(0, 15) == 0)
+    if (in.in(0, 15) == 15)
         result += std::string(1, '\0') + "x";
     return result;
 }
@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // A chain link0 <- link1 <- ...
         // Now and then deep enough to overflow a walk that recursed once per link.
-        const int depth = in.in(0, 31) == 0 ? 30000 : in.in(1, 64);
+        // (rarely: one such conversion takes about a second under the sanitizers; and never once
+        // the input has run out, when every draw gives its lowest value).
+        const int depth = in.in(0, 1023) == 1023 ? 30000 : in.in(1, 64);
         for (int i = 0; i < depth; ++i)
         {
             const std::string link = "link" + std::to_string(i);
