@@ -332,8 +332,7 @@ std::vector<BadInput> objectCases()
                        "Number of motion samples and times must be equal."),
         convertSamples("TimesOutOfOrder", {mesh, mesh}, {1, 0},
                        "Motion sample times must be in ascending order."),
-        convertSamples("NaNTime", {mesh, mesh}, {0, NaN},
-                       "Motion sample times must be in ascending order."),
+        convertSamples("NaNTime", {mesh, mesh}, {0, NaN}, "Motion sample time 1 is not finite."),
         convertSamples("SamplesThatCannotBeBlended", {mesh, bigger, mesh}, {0, 0.5f, 1},
                        "Motion samples 0 and 1 cannot be interpolated."),
         // A lone sample off the shutter is converted as a copy of itself.
