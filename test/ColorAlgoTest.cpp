@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Imath/ImathColor.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>

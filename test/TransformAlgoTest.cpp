@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Imath/ImathMatrix.h>
+
 #include <set>
 #include <string>
 #include <utility>
