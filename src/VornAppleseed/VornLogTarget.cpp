@@ -23,7 +23,9 @@ Vorn::MessageHandler::Level levelOf(const foundation::LogMessage::Category categ
 {
     const auto index = static_cast<long long>(category);
     if (index < 0 || index >= static_cast<long long>(std::size(Levels)))
+    {
         return Vorn::MessageHandler::Info;
+    }
     return Levels[index];
 }
 
