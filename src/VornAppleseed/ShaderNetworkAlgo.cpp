@@ -16,6 +16,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -80,6 +81,14 @@ bool holdsNul(const Vorn::InternedString& text)
     throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") % handle);
 }
 
+// A component connection names a component as "<parameter>.<letter>"; a connection whose names
+// hold no '.' at all is certainly not one.
+bool mayBeComponentConnection(const Connection& connection)
+{
+    return connection.source.name.string().find('.') != std::string::npos ||
+           connection.destination.name.string().find('.') != std::string::npos;
+}
+
 // Everything of `handle`'s layer and incoming connections that appleseed would receive as a C
 // string.
 void checkNames(const VornScene::ShaderNetwork& network, const VornScene::Shader& shader,
@@ -125,17 +134,26 @@ void checkNames(const VornScene::ShaderNetwork& network, const VornScene::Shader
     }
 }
 
+// The layers of the group, in the order they are added.
+typedef std::vector<std::pair<Vorn::InternedString, const VornScene::Shader*>> Layers;
+
 // Refuses, in the caller's own terms, a network the conversion cannot turn into a group: one
 // without an output, a shader the output depends on that does not exist, or a name appleseed
 // would cut short. Only the shaders the output depends on are checked. The component rewrite
 // only puts adapters between shaders that exist, so what passes here converts.
-void validate(const VornScene::ShaderNetwork& network)
+//
+// Returns the layers of the caller's network in walk order, and whether an input of one of them
+// may be a component connection. When none may, the component rewrite would leave every shader
+// the output reaches, and the inputs of each, as they are: these layers are then the group's.
+std::pair<Layers, bool> validate(const VornScene::ShaderNetwork& network)
 {
     const VornScene::ShaderNetwork::Parameter& output = network.getOutput();
     if (!output)
     {
         throw Vorn::Exception("Shader network has no output.");
     }
+    Layers layers;
+    bool components = false;
     std::unordered_set<Vorn::InternedString> visited;
     VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
         &network, output.shader,
@@ -147,12 +165,14 @@ void validate(const VornScene::ShaderNetwork& network)
                 throwUnknownShader(network, handle, output.shader, visited);
             }
             checkNames(network, *shader, handle);
+            const std::vector<Connection>& inputs = network.inputConnections(handle);
+            components =
+                components || std::any_of(inputs.begin(), inputs.end(), mayBeComponentConnection);
+            layers.emplace_back(handle, shader);
         },
         visited);
+    return {std::move(layers), components};
 }
-
-// The layers of the group, in the order they are added.
-typedef std::vector<std::pair<Vorn::InternedString, const VornScene::Shader*>> Layers;
 
 Layers walkLayers(const VornScene::ShaderNetwork& network)
 {
@@ -204,18 +224,23 @@ VornAppleseed::ShaderNetworkAlgo::convert(const VornScene::ShaderNetwork* shader
     }
     // Checked as the caller wrote it, so that messages name the caller's connections, never an
     // adapter of the rewrite below.
-    validate(*shaderNetwork);
+    auto [layers, components] = validate(*shaderNetwork);
 
     // The component rewrite changes the network, and the caller's must stay as it is.
-    const VornScene::ShaderNetworkPtr network = shaderNetwork->copy();
-    VornScene::ShaderNetworkAlgo::convertOSLComponentConnections(network.get());
-    const Layers layers = walkLayers(*network);
+    VornScene::ShaderNetworkPtr rewritten;
+    if (components)
+    {
+        rewritten = shaderNetwork->copy();
+        VornScene::ShaderNetworkAlgo::convertOSLComponentConnections(rewritten.get());
+        layers = walkLayers(*rewritten);
+    }
+    const VornScene::ShaderNetwork& network = components ? *rewritten : *shaderNetwork;
 
     foundation::auto_release_ptr<renderer::ShaderGroup> group =
         renderer::ShaderGroupFactory::create("shader_group");
     for (const auto& [handle, shader] : layers)
     {
-        addLayer(*network, *shader, handle, *group);
+        addLayer(network, *shader, handle, *group);
     }
     return group.release();
 }
