@@ -1,144 +1,342 @@
-// Benchmarks of the mesh conversion.
+// Benchmarks of the mesh conversion, each against baselines timed in the same iterations: the
+// plain loop of MeshBaseline.h (the floor: same arrays pushed straight into the mesh object) and
+// a memcpy of the output's bytes into fresh memory. Counters:
+// - ns_per_face: the conversion's time per input face;
+// - vs_loop, vs_memcpy: the conversion's time over the baseline's;
+// - peak_vs_output: the peak growth of allocated memory during the conversion over the bytes of
+//   its output;
+// and, where they apply, keys_vs_loop (the time of the deformation keys alone, over the loop's)
+// and vs_direct4 (resampling 3 samples to 4, over converting 4 fitting samples).
+
+#include "MeshBaseline.h"
 
 #include "VornAppleseed/MeshAlgo.h"
-#include "VornAppleseed/MotionAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
-
-#include "VornScene/MeshAlgo.h"
-#include "VornScene/MeshPrimitive.h"
-
-#include "Vorn/TypedData.h"
 
 #include "renderer/api/object.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
+
+// --- Allocation accounting ---------------------------------------------------------------------
 
 namespace
 {
 
-using VornScene::MeshPrimitive;
-using VornScene::MeshPrimitivePtr;
-using VornScene::PrimitiveVariable;
+// Counted only while a conversion is measured, so that the other benchmarks of the program pay
+// nothing for it.
+std::atomic<bool> g_counting(false);
+// Signed: a block allocated before counting and freed during it lowers the count.
+std::atomic<std::int64_t> g_allocated(0);
+std::atomic<std::int64_t> g_peak(0);
 
-// A production-size mesh: a grid of size x size quads, with face-varying indexed "uv" (one value
-// per grid vertex, shared by the corners on it) and vertex "N", every position moved by `offset`
-// in z so that samples differ.
-MeshPrimitivePtr grid(int size, float offset)
+void* allocate(size_t size)
 {
-    MeshPrimitivePtr mesh =
-        MeshPrimitive::createPlane(Imath::Box2f(Imath::V2f(-1), Imath::V2f(1)), Imath::V2i(size));
-    Vorn::V3fVectorDataPtr p = mesh->variableData<Vorn::V3fVectorData>("P")->copy();
-    for (Imath::V3f& point : p->writable())
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
     {
-        point.z += offset;
+        throw std::bad_alloc();
     }
-    mesh->variables["P"] = PrimitiveVariable(PrimitiveVariable::Vertex, p);
-
-    const size_t vertices = p->readable().size();
-    std::vector<Imath::V2f> uvs;
-    uvs.reserve(vertices);
-    for (const Imath::V3f& point : p->readable())
+    if (!g_counting.load(std::memory_order_relaxed))
     {
-        uvs.emplace_back(point.x, point.y);
+        return p;
     }
-    mesh->variables["uv"] =
-        PrimitiveVariable(PrimitiveVariable::FaceVarying, new Vorn::V2fVectorData(uvs),
-                          new Vorn::IntVectorData(mesh->vertexIds()->readable()));
-    mesh->variables["N"] = PrimitiveVariable(PrimitiveVariable::Vertex,
-                                             new Vorn::V3fVectorData(std::vector<Imath::V3f>(
-                                                 vertices, Imath::V3f(0.0f, 0.0f, 2.0f + offset))));
-    return mesh;
+    const std::int64_t now = g_allocated += std::int64_t(malloc_usable_size(p));
+    std::int64_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now))
+    {
+    }
+    return p;
 }
 
-const int GridSize = 1000;
-
-void setCounters(benchmark::State& state)
+void deallocate(void* p) noexcept
 {
-    state.counters["quads"] = double(GridSize) * GridSize;
-    state.counters["quads/s"] = benchmark::Counter(double(GridSize) * GridSize,
-                                                   benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_StaticConversion(benchmark::State& state)
-{
-    const MeshPrimitivePtr mesh = grid(GridSize, 0.0f);
-    for (auto _ : state)
+    if (p && g_counting.load(std::memory_order_relaxed))
     {
-        renderer::MeshObject* meshObject = VornAppleseed::MeshAlgo::convert(mesh.get());
-        benchmark::DoNotOptimize(meshObject);
-        meshObject->release();
+        g_allocated -= std::int64_t(malloc_usable_size(p));
     }
-    setCounters(state);
+    std::free(p);
 }
 
-// The toolkit's triangulation alone, which the static conversion includes: what is left of that
-// conversion's time is the library's own.
-void BM_TriangulationAlone(benchmark::State& state)
+} // namespace
+
+void* operator new(size_t size)
 {
-    const MeshPrimitivePtr mesh = grid(GridSize, 0.0f);
-    for (auto _ : state)
+    return allocate(size);
+}
+
+void* operator new[](size_t size)
+{
+    return allocate(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    deallocate(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    deallocate(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    deallocate(p);
+}
+
+void operator delete[](void* p, size_t) noexcept
+{
+    deallocate(p);
+}
+
+namespace
+{
+
+using MeshBaseline::Faces;
+using Clock = std::chrono::steady_clock;
+
+size_t outputBytes(const renderer::MeshObject& mesh)
+{
+    const size_t keys = mesh.get_motion_segment_count();
+    return (mesh.get_vertex_count() + mesh.get_vertex_normal_count() +
+            mesh.get_vertex_tangent_count()) *
+               sizeof(renderer::GVector3) * (1 + keys) +
+           mesh.get_tex_coords_count() * sizeof(renderer::GVector2) +
+           mesh.get_triangle_count() * sizeof(renderer::Triangle);
+}
+
+// Runs `convert` once, timed, and returns its seconds; keeps the peak memory growth over the
+// output's bytes in `peakRatio` and the output's size in `bytes`.
+template <typename Convert>
+double timed(Convert&& convert, double* peakRatio = nullptr, size_t* bytes = nullptr)
+{
+    g_counting.store(peakRatio != nullptr);
+    const std::int64_t before = g_allocated.load();
+    g_peak.store(before);
+    const Clock::time_point start = Clock::now();
+    renderer::Object* object = convert();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::int64_t peak = g_peak.load();
+    g_counting.store(false);
+    benchmark::DoNotOptimize(object);
+    const auto* mesh = static_cast<const renderer::MeshObject*>(object);
+    if (peakRatio)
     {
-        benchmark::DoNotOptimize(VornScene::MeshAlgo::triangulate(mesh.get()));
+        *peakRatio = double(peak - before) / double(outputBytes(*mesh));
     }
-    setCounters(state);
-}
-
-void BM_TwoSampleDeformation(benchmark::State& state)
-{
-    const MeshPrimitivePtr first = grid(GridSize, 0.0f);
-    const MeshPrimitivePtr second = grid(GridSize, 0.5f);
-    const std::vector<const Vorn::Object*> samples = {first.get(), second.get()};
-    for (auto _ : state)
+    if (bytes)
     {
-        renderer::MeshObject* meshObject = VornAppleseed::MeshAlgo::convert(samples);
-        benchmark::DoNotOptimize(meshObject);
-        meshObject->release();
+        *bytes = outputBytes(*mesh);
     }
-    setCounters(state);
+    object->release();
+    return seconds;
 }
 
-// Three samples over the shutter (0, 1) at 0, 0.5 and 1: resampling makes four of them, two
-// copies and two blends.
-struct ThreeSamples
+// A copy of `bytes` bytes into fresh memory, as the conversion's output is written into fresh
+// memory; returns its seconds.
+double timedCopy(const std::vector<char>& source)
 {
-    MeshPrimitivePtr meshes[3] = {grid(GridSize, 0.0f), grid(GridSize, 0.5f), grid(GridSize, 1.0f)};
-    std::vector<const Vorn::Object*> samples = {meshes[0].get(), meshes[1].get(), meshes[2].get()};
-    std::vector<float> times = {0.0f, 0.5f, 1.0f};
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<char[]> target(new char[source.size()]);
+    std::memcpy(target.get(), source.data(), source.size());
+    benchmark::DoNotOptimize(target.get());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The sums over a benchmark's iterations, turned into its counters at the end.
+struct Totals
+{
+    double ours = 0;
+    double loop = 0;
+    double copy = 0;
+    double peak = 0;
+    size_t iterations = 0;
+
+    void report(benchmark::State& state, size_t faces) const
+    {
+        state.counters["ns_per_face"] = 1e9 * ours / double(iterations) / double(faces);
+        state.counters["vs_loop"] = ours / loop;
+        state.counters["vs_memcpy"] = ours / copy;
+        state.counters["peak_vs_output"] = peak / double(iterations);
+    }
 };
 
-void BM_ResampleThreeSamples(benchmark::State& state)
+// One static conversion of `mesh` against the loop (which splits faces as `corners` says when
+// given) and the memcpy.
+void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
+               const std::vector<std::uint32_t>* corners)
 {
-    const ThreeSamples input;
+    size_t bytes = 0;
+    timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, nullptr, &bytes);
+    const std::vector<char> source(bytes, 1);
+    Totals totals;
     for (auto _ : state)
     {
-        renderer::Object* object =
-            VornAppleseed::ObjectAlgo::convert(input.samples, input.times, 0.0f, 1.0f);
-        benchmark::DoNotOptimize(object);
-        object->release();
+        double peak = 0;
+        const double ours = timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, &peak);
+        totals.ours += ours;
+        totals.peak += peak;
+        totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+        totals.copy += timedCopy(source);
+        ++totals.iterations;
+        state.SetIterationTime(ours);
     }
-    setCounters(state);
+    totals.report(state, mesh.numFaces());
 }
 
-// The resampling step alone, to tell its cost from the conversion's.
-void BM_ResampleOnly(benchmark::State& state)
+void BM_StaticQuads(benchmark::State& state)
 {
-    const ThreeSamples input;
-    std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
+    const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(Faces::Quads, state.range(0));
+    runStatic(state, *mesh, nullptr);
+}
+
+void BM_StaticTriangles(benchmark::State& state)
+{
+    const VornScene::MeshPrimitivePtr mesh =
+        MeshBaseline::makeMesh(Faces::Triangles, state.range(0));
+    runStatic(state, *mesh, nullptr);
+}
+
+// Every face concave: the loop is handed the corners of the library's own split (here the vertex
+// ids, as each dart has its own vertices), so the difference is the cost of splitting.
+void BM_StaticConcave(benchmark::State& state)
+{
+    const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(Faces::Darts, state.range(0));
+    std::vector<std::uint32_t> corners;
+    {
+        const foundation::auto_release_ptr<renderer::MeshObject> split(
+            VornAppleseed::MeshAlgo::convert(mesh.get()));
+        for (size_t t = 0; t < split->get_triangle_count(); ++t)
+        {
+            const renderer::Triangle& r = split->get_triangle(t);
+            corners.insert(corners.end(), {r.m_v0, r.m_v1, r.m_v2});
+        }
+    }
+    runStatic(state, *mesh, &corners);
+}
+
+std::vector<VornScene::MeshPrimitivePtr> quadSamples(size_t count, size_t faces)
+{
+    std::vector<VornScene::MeshPrimitivePtr> samples;
+    for (size_t i = 0; i < count; ++i)
+    {
+        samples.push_back(MeshBaseline::makeMesh(Faces::Quads, faces, 0.25f * float(i)));
+    }
+    return samples;
+}
+
+std::vector<const Vorn::Object*> raw(const std::vector<VornScene::MeshPrimitivePtr>& samples)
+{
+    std::vector<const Vorn::Object*> result;
+    for (const VornScene::MeshPrimitivePtr& sample : samples)
+    {
+        result.push_back(sample.get());
+    }
+    return result;
+}
+
+// Deformation with state.range(1) samples: also times both static conversions of the first
+// sample, so that the keys' own time is the difference.
+void BM_Deformation(benchmark::State& state)
+{
+    const auto meshes = quadSamples(size_t(state.range(1)), size_t(state.range(0)));
+    const std::vector<const Vorn::Object*> samples = raw(meshes);
+    size_t bytes = 0;
+    timed([&] { return VornAppleseed::MeshAlgo::convert(samples); }, nullptr, &bytes);
+    const std::vector<char> source(bytes, 1);
+    Totals totals;
+    double oursKeys = 0;
+    double loopKeys = 0;
     for (auto _ : state)
     {
-        VornAppleseed::MotionAlgo::resamplePrimitiveKeys(input.samples, input.times, 0.0f, 1.0f,
-                                                         resampled);
-        benchmark::DoNotOptimize(resampled.data());
+        double peak = 0;
+        const double ours = timed([&] { return VornAppleseed::MeshAlgo::convert(samples); }, &peak);
+        const double loop = timed([&] { return MeshBaseline::convert(samples); });
+        oursKeys += ours - timed([&] { return VornAppleseed::MeshAlgo::convert(samples[0]); });
+        loopKeys += loop - timed([&] { return MeshBaseline::convert(*meshes[0]); });
+        totals.ours += ours;
+        totals.loop += loop;
+        totals.peak += peak;
+        totals.copy += timedCopy(source);
+        ++totals.iterations;
+        state.SetIterationTime(ours);
     }
-    setCounters(state);
+    totals.report(state, meshes[0]->numFaces());
+    state.counters["keys_vs_loop"] = oursKeys / loopKeys;
 }
 
-BENCHMARK(BM_StaticConversion)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TriangulationAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoSampleDeformation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResampleThreeSamples)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResampleOnly)->Unit(benchmark::kMillisecond);
+// Three uneven samples resampled to four, against the direct conversion of four fitting samples
+// and the loop over those.
+void BM_Resample3To4(benchmark::State& state)
+{
+    const size_t faces = size_t(state.range(0));
+    const auto three = quadSamples(3, faces);
+    const auto four = quadSamples(4, faces);
+    const std::vector<const Vorn::Object*> uneven = raw(three);
+    const std::vector<const Vorn::Object*> fitting = raw(four);
+    const std::vector<float> times = {0.0f, 0.25f, 1.0f};
+    const auto resampled = [&]
+    { return VornAppleseed::ObjectAlgo::convert(uneven, times, 0.0f, 1.0f); };
+    size_t bytes = 0;
+    timed(resampled, nullptr, &bytes);
+    const std::vector<char> source(bytes, 1);
+    Totals totals;
+    double direct = 0;
+    for (auto _ : state)
+    {
+        double peak = 0;
+        const double ours = timed(resampled, &peak);
+        direct += timed([&] { return VornAppleseed::MeshAlgo::convert(fitting); });
+        totals.ours += ours;
+        totals.peak += peak;
+        totals.loop += timed([&] { return MeshBaseline::convert(fitting); });
+        totals.copy += timedCopy(source);
+        ++totals.iterations;
+        state.SetIterationTime(ours);
+    }
+    totals.report(state, faces);
+    state.counters["vs_direct4"] = totals.ours / direct;
+}
+
+// The static sizes, 10^4 to 10^7 faces.
+void staticSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("faces")->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (const int64_t faces : {10000, 100000, 1000000, 10000000})
+    {
+        benchmark->Arg(faces);
+    }
+}
+
+BENCHMARK(BM_StaticQuads)->Apply(staticSizes);
+BENCHMARK(BM_StaticTriangles)->Apply(staticSizes);
+BENCHMARK(BM_StaticConcave)
+    ->ArgName("faces")
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Deformation)
+    ->ArgNames({"faces", "samples"})
+    ->Args({1000000, 2})
+    ->Args({1000000, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample3To4)
+    ->ArgName("faces")
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -847,15 +847,16 @@ const KeyErrorCase KeyErrorCases[] = {
      "MeshPrimitive \"uTangent\" primitive variable has different interpolation than first "
      "deformation sample.",
      true},
-    {"QuadsWithFaceVaryingNormals",
+    {"QuadsWithFaceVaryingNormalsOfAnotherCount",
      []
      {
-         // The base holds six normals per quad after triangulation, a key's "N" four.
+         // The base holds six normals per quad after triangulation; a key's "N" may give them per
+         // triangle corner (12) or per corner of the quads (8), but not 7.
          std::vector<Vorn::ObjectPtr> samples;
-         for (int i = 0; i < 2; ++i)
+         for (const size_t count : {8, 7})
          {
              const MeshPrimitivePtr mesh = twoQuads();
-             setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(points(8)));
+             setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(points(count)));
              samples.push_back(mesh);
          }
          return samples;

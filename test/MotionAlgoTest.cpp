@@ -245,7 +245,11 @@ const ResampleErrorCase ResampleErrorCases[] = {
     {"SingleTimeNotANumber",
      floatSamples({0}),
      {std::nanf("")},
-     "Motion sample times must be in ascending order."},
+     "Motion sample time 0 is not finite."},
+    {"TimeInfinite",
+     floatSamples({0, 1}),
+     {0, std::numeric_limits<float>::infinity()},
+     "Motion sample time 1 is not finite."},
     {"NullSample", {new Vorn::FloatData(0), nullptr}, {0, 1}, "Motion sample 1 is null."},
     {"MeshesOfDifferentSizes",
      {meshAt(0), meshAt(1), twoTriangles()},
@@ -272,3 +276,51 @@ TEST_P(MotionAlgoErrors, ThrowAndLeaveTheResultEmpty)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MotionAlgoErrors, testing::ValuesIn(ResampleErrorCases),
                          CaseName());
+
+namespace
+{
+
+struct WideTimesCase
+{
+    const char* name;
+    std::vector<float> times;
+    float shutterOpen;
+    float shutterClose;
+    // The blend factors of the new samples, as the values of samples 0 and 1 show them.
+    std::vector<float> expected;
+};
+
+class MotionAlgoWideTimes : public testing::TestWithParam<WideTimesCase>
+{
+};
+
+const float Largest = std::numeric_limits<float>::max();
+
+// Finite times whose differences overflow a float are blended in double precision.
+const WideTimesCase WideTimesCases[] = {
+    {"SpanOfTimesOverflows",
+     {-Largest, Largest},
+     0,
+     3e38f,
+     {0.5f, float((3e38 + 0.5 * 6.805646932770577e38) / 6.805646932770577e38)}},
+    {"SpanOfShutterOverflows", {-1, 1}, -Largest, Largest, {0, 1}},
+    {"BothOverflow", {-Largest, Largest}, -Largest, Largest, {0, 1}},
+};
+
+} // namespace
+
+TEST_P(MotionAlgoWideTimes, GiveFiniteBlendsBetweenTheSamples)
+{
+    const WideTimesCase& c = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = floatSamples({0, 1});
+
+    const Resampled resampled = resample(samples, c.times, c.shutterOpen, c.shutterClose);
+
+    ASSERT_EQ(resampled.size(), c.expected.size());
+    for (size_t i = 0; i < resampled.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(valueOf(resampled[i]), c.expected[i]) << "sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MotionAlgoWideTimes, testing::ValuesIn(WideTimesCases), CaseName());

@@ -252,7 +252,11 @@ const MotionErrorCase MotionErrorCases[] = {
     {"TimeNotANumber",
      samplesOf(mesh, mesh),
      {0, std::nanf("")},
-     "Motion sample times must be in ascending order."},
+     "Motion sample time 1 is not finite."},
+    {"TimeInfinite",
+     samplesOf(mesh, mesh),
+     {-std::numeric_limits<float>::infinity(), 3.4e38f},
+     "Motion sample time 0 is not finite."},
     // Under the reversed shutter of the test, the keys at 2/3 and 1/3 are blends.
     {"SamplesThatCannotBeBlended",
      [] {
@@ -300,4 +304,68 @@ TEST(ObjectAlgoMotion, AKeyFailureAfterResamplingLeavesNothing)
         });
     EXPECT_EQ(message, "MeshPrimitive missing normals in motion sample.");
     EXPECT_EQ(created, 1u);
+}
+
+namespace
+{
+
+struct ShutterCase
+{
+    const char* name;
+    float shutterOpen;
+    float shutterClose;
+};
+
+class ObjectAlgoShutter : public testing::TestWithParam<ShutterCase>
+{
+};
+
+const float Infinity = std::numeric_limits<float>::infinity();
+
+const ShutterCase NonFiniteShutters[] = {
+    {"OpenInfinite", -Infinity, 1},
+    {"CloseInfinite", 0, Infinity},
+    {"OpenNotANumber", std::nanf(""), 1},
+    {"CloseNotANumber", 0, std::nanf("")},
+};
+
+} // namespace
+
+TEST_P(ObjectAlgoShutter, NotFiniteIsRefusedBeforeAnythingIsCreated)
+{
+    const ShutterCase& c = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = {twoTriangles(), twoTriangles()};
+    std::string message;
+    const auto created = entitiesCreatedBy(
+        [&]
+        {
+            message = exceptionText(
+                [&] {
+                    VornAppleseed::ObjectAlgo::convert(raw(samples), {0, 1}, c.shutterOpen,
+                                                       c.shutterClose);
+                });
+        });
+    EXPECT_EQ(message, "Shutter times must be finite.");
+    EXPECT_EQ(created, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoShutter, testing::ValuesIn(NonFiniteShutters),
+                         CaseName());
+
+TEST(ObjectAlgoMotion, TimesWhoseSpanOverflowsGiveFinitePoses)
+{
+    // Both samples stand at (1, 2, 3): every pose between them must too.
+    const float largest = std::numeric_limits<float>::max();
+    const MeshPrimitivePtr still = makeMesh({3}, {0, 1, 2}, std::vector<Imath::V3f>(3, {1, 2, 3}));
+    const std::vector<Vorn::ObjectPtr> samples = {still, still->copy()};
+
+    const auto meshObject = auto_release_ptr<MeshObject>(static_cast<MeshObject*>(
+        VornAppleseed::ObjectAlgo::convert(raw(samples), {-largest, largest}, 0, 3e38f)));
+
+    ASSERT_EQ(meshObject->get_motion_segment_count(), 1u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(meshObject->get_vertex(i), GVector3(1, 2, 3));
+        EXPECT_EQ(meshObject->get_vertex_pose(i, 0), GVector3(1, 2, 3));
+    }
 }

@@ -21,13 +21,23 @@ class MeshObject;
 //
 // Principles: every function returns a new renderer::MeshObject named "mesh", with no parameters
 // and one material slot "default"; the caller owns it and destroys it with release(). Inputs are
-// only read. Polygons are fan-triangulated by the toolkit first. Only a missing or unusable "P"
-// (or bad topology) is fatal: unusable optional data ("uv", "N", "uTangent") is reported with
-// Vorn::msg at warning level, context "ToAppleseedMeshConverter::doConversion", at most one
-// warning per variable in the order uv, N, uTangent, and left out. Normals and tangents are
-// normalised in single precision; a zero-length one becomes (1, y, z), so (0, 0, 0) is stored as
-// (1, 0, 0). A failure throws Vorn::Exception and leaves nothing allocated. No state, no locks:
-// concurrent calls on different meshes are independent.
+// only read. Faces become triangles in face order, each in its face's winding: a convex face as
+// the fan (0, i, i + 1) of its corners, a face with a reflex corner by ear clipping in the plane
+// of its Newell normal, and a face that cannot be split cleanly (crossing itself, degenerate) as
+// the fan. Only a missing or unusable "P" (or bad topology) is fatal: unusable optional data
+// ("uv", "N", "uTangent") is reported with Vorn::msg at warning level, context
+// "ToAppleseedMeshConverter::doConversion", at most one warning per variable in the order uv, N,
+// uTangent, and left out. Normals and tangents (and their keys) are normalised in single
+// precision where the squared length is a normal float; otherwise the value is first divided by
+// its largest component, so huge, tiny and subnormal values give unit directions too. A zero
+// value becomes (1, y, z), so (0, 0, 0) is stored as (1, 0, 0); infinite components count as +-1
+// and the finite ones beside them as 0; a value with a not-a-number component is stored as
+// (1, 0, 0); values that are not finite cost one warning per variable:
+// - "Variable \"<name>\" has values that are not finite - <k> of <n> <normals|tangents> stored
+//   as unit directions."
+// A failure throws Vorn::Exception and leaves nothing allocated. No state, no locks: concurrent
+// calls on different meshes are independent.
+// Null: a null object or sample is refused ("Unsupported primitive") before anything is created.
 
 namespace VornAppleseed
 {
@@ -37,28 +47,32 @@ namespace MeshAlgo
 // The mesh object of one mesh primitive: one vertex per "P" value (Vertex interpolation, not
 // indexed), one texture coordinate per "uv" value (two-float vector data, Vertex, Varying or
 // FaceVarying, indexed or not), one normal per "N" value (Vertex, Varying or FaceVarying; an index
-// array of "N" is not consulted), one tangent per "uTangent" value (Vertex or Varying) and one
-// triangle per face of the triangulated mesh. Triangles have no normal or texture-coordinate
-// index (0xFFFFFFFF) where that data is left out. "uv", "N" or "uTangent" whose values or indices
-// cannot cover what the triangles read (too few values or indices, an index outside the values,
-// or, on a mesh that needs triangulating, face-varying values or indices that are not one per
-// corner) are left out with a warning naming the counts. Only "uv", "N" and "uTangent" are
-// triangulated; the mesh's other variables are not read at all.
-// Throws Vorn::Exception, before anything is created:
+// array of "N" is not consulted), one tangent per "uTangent" value (Vertex or Varying) and n - 2
+// triangles per face of n corners. On a mesh with a face of more than 3 corners, face-varying
+// "uv" and "N" without an index array are stored once per triangle corner, at 3t + k. Triangles
+// have no normal or texture-coordinate index (0xFFFFFFFF) where that data is left out. "uv", "N"
+// or "uTangent" whose values or indices cannot cover what the triangles read (too few values or
+// indices, an index outside the values, or, on a mesh with a face of more than 3 corners,
+// face-varying values or indices that are not one per corner) are left out with a warning naming
+// the counts (an index's position is its position in the variable's index array). Only "uv", "N"
+// and "uTangent" are read; the mesh's other variables are not read at all. Throws Vorn::Exception,
+// before anything is created:
 // - "Unsupported primitive" when `object` is null or not a mesh primitive;
 // - "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex." when "P"
 //   is absent, not Vertex or not three-float vector data; the toolkit's accessor's own message
 //   when a Vertex "P" has an index array;
 // - "MeshPrimitive vertex id <id> is out of range: \"P\" primitive variable has <n> values." when
 //   a vertex id is not below the number of "P" values.
-// Exceptions from the triangulation or from appleseed pass through after the mesh object has
-// been released.
+// Exceptions from appleseed or memory exhaustion pass through after the mesh object has been
+// released.
 VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
 
 // The mesh object of samples[0], as convert(object), with samples.size() - 1 motion segments:
 // key i - 1 holds the "P" of samples[i] and, where the base kept normals or tangents, the
-// normalised "N" or "uTangent" of samples[i] (read as stored, before triangulation; only their
-// counts are compared with the base's). Throws Vorn::Exception:
+// normalised "N" or "uTangent" of samples[i]: as stored when it has as many values as the base's,
+// or, where the base stored face-varying "N" per triangle corner, through the base's triangles
+// when it is face-varying with one value per corner of the base and no index array. Throws
+// Vorn::Exception:
 // - "Number of motion samples must be a power of 2." (tested first);
 // - "Number of motion samples must be at least 1." for no samples;
 // - "Unsupported primitive" when a sample is null or not a mesh primitive;

@@ -15,8 +15,11 @@ class Object;
 // Motion samples at arbitrary times to samples at the times appleseed's motion keys stand for.
 //
 // Principles: the caller's samples are only read; the new samples are new toolkit objects (deep
-// copies or blends), owned by the vector they are put in. All time arithmetic is single
-// precision. Failures throw Vorn::Exception. No state, no locks.
+// copies or blends), owned by the vector they are put in. Time arithmetic is single precision,
+// except where a difference of finite times overflows a float: those times are placed in double
+// precision, so finite times always give blends between the samples. Failures throw
+// Vorn::Exception. No state, no locks.
+// Null: a null sample is refused ("Motion sample <i> is null.") before anything is made.
 
 namespace VornAppleseed
 {
@@ -31,8 +34,9 @@ namespace MotionAlgo
 // Throws Vorn::Exception, before anything is made:
 // - "Number of motion samples and times must be equal." when their lengths differ;
 // - "Number of motion samples must be at least 1." for no samples;
-// - "Motion sample times must be in ascending order." when a time is below the one before it (or
-//   is not a number);
+// - "Motion sample time <i> is not finite." for the first time that is infinite or not a number;
+// - "Shutter times must be finite." when a shutter end is infinite or not a number;
+// - "Motion sample times must be in ascending order." when a time is below the one before it;
 // - "Motion sample <i> is null." for a null sample;
 // and, while blending, "Motion samples <i> and <j> cannot be interpolated." when the toolkit
 // cannot blend two neighbouring samples (for example meshes of different sizes). `resampled` is

@@ -22,6 +22,7 @@ class Object;
 // release(). Inputs are only read. Failures throw Vorn::Exception and leave nothing allocated;
 // warnings about unusable optional mesh data go to Vorn::msg (see MeshAlgo.h). No state, no locks:
 // concurrent calls on different objects are independent.
+// Null: a null object or sample is refused with the texts below, before anything is created.
 
 namespace VornAppleseed
 {
@@ -46,8 +47,9 @@ VORNAPPLESEED_API renderer::Object* convert(const Vorn::Object* object);
 // Throws Vorn::Exception, before anything is created:
 // - "Number of motion samples and times must be equal." when their lengths differ;
 // - "Number of motion samples must be at least 1." for no samples;
-// - "Motion sample times must be in ascending order." when a time is below the one before it (or
-//   is not a number);
+// - "Motion sample time <i> is not finite." for the first time that is infinite or not a number;
+// - "Shutter times must be finite." when a shutter end is infinite or not a number;
+// - "Motion sample times must be in ascending order." when a time is below the one before it;
 // - "Unsupported primitive" when samples[0] is null or not a mesh primitive;
 // - "Inconsistent object types." when a later sample is null or not of samples[0]'s exact type.
 // The exceptions of the resampling and of MeshAlgo::convert(samples) pass through, after the

@@ -1,6 +1,5 @@
 #include "VornAppleseed/MeshAlgo.h"
 
-#include "VornScene/MeshAlgo.h"
 #include "VornScene/MeshPrimitive.h"
 
 #include "Vorn/Exception.h"
@@ -12,8 +11,10 @@
 
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,288 @@ const char* const UnsupportedPrimitive = "Unsupported primitive";
 const char* const NoVertexP =
     "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex.";
 
+// --- Triangulation -----------------------------------------------------------------------------
+
+struct Point2
+{
+    double x;
+    double y;
+};
+
+double cross2(const Point2& a, const Point2& b, const Point2& c)
+{
+    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+}
+
+bool equal(const Point2& a, const Point2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// Whether `p` lies inside or on the counter-clockwise triangle (a, b, c).
+bool inTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
+{
+    const auto side = [&p](const Point2& from, const Point2& to)
+    { return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x); };
+    return side(a, b) >= 0.0 && side(b, c) >= 0.0 && side(c, a) >= 0.0;
+}
+
+// Working memory of the ear clipping, kept across faces so that a mesh of many concave faces
+// allocates it once.
+struct EarClipping
+{
+    std::vector<Imath::V3d> corners;
+    std::vector<Point2> projected;
+    std::vector<std::uint32_t> previous;
+    std::vector<std::uint32_t> next;
+    // The triangles of the last split face, three corners within the face each.
+    std::vector<std::uint32_t> triangles;
+};
+
+// Newell's normal of the polygon: twice its vector area, well defined for non-planar faces too.
+Imath::V3d newellNormal(const std::vector<Imath::V3d>& corners)
+{
+    Imath::V3d normal(0.0);
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Imath::V3d& a = corners[i];
+        const Imath::V3d& b = corners[i + 1 == n ? 0 : i + 1];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return normal;
+}
+
+// True when some corner turns against `normal` by more than rounding: the fan (0, i, i + 1) of
+// such a face can leave it. Faces without a usable normal (degenerate, or not finite) count as
+// convex: the fan is all that can be done for them.
+bool hasReflexCorner(const std::vector<Imath::V3d>& corners, const Imath::V3d& normal)
+{
+    const double normalLength2 = normal.length2();
+    if (!(normalLength2 > 0.0) || !std::isfinite(normalLength2))
+    {
+        return false;
+    }
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Imath::V3d in = corners[i] - corners[i == 0 ? n - 1 : i - 1];
+        const Imath::V3d out = corners[i + 1 == n ? 0 : i + 1] - corners[i];
+        const double turn = in.cross(out).dot(normal);
+        // A relative tolerance keeps nearly straight corners of convex faces on the fan.
+        if (turn < 0.0 && turn * turn > 1e-24 * in.length2() * out.length2() * normalLength2)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Splits the polygon held in `work.corners` into n - 2 triangles by ear clipping in the plane of
+// `normal`, appending their corners (positions within the face, each triangle in the face's
+// winding) to `triangles`. Returns false, with `triangles` unchanged, when no clean split exists
+// (a self-intersecting or badly non-planar face leaves no ear somewhere).
+bool clipEars(EarClipping& work, const Imath::V3d& normal, std::vector<std::uint32_t>& triangles)
+{
+    const std::uint32_t n = std::uint32_t(work.corners.size());
+    // Axes u and v of the face's plane, with (u, v, normal) right-handed so that the face turns
+    // counter-clockwise; measured in that plane, ears agree with the reflex-corner test.
+    const Imath::V3d a(std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z));
+    const Imath::V3d least = a.x <= a.y && a.x <= a.z ? Imath::V3d(1, 0, 0)
+                             : a.y <= a.z             ? Imath::V3d(0, 1, 0)
+                                                      : Imath::V3d(0, 0, 1);
+    const Imath::V3d w = normal.normalized();
+    const Imath::V3d u = least.cross(w).normalized();
+    const Imath::V3d v = w.cross(u);
+    work.projected.resize(n);
+    work.previous.resize(n);
+    work.next.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        work.projected[i] = {work.corners[i].dot(u), work.corners[i].dot(v)};
+        work.previous[i] = i == 0 ? n - 1 : i - 1;
+        work.next[i] = i + 1 == n ? 0 : i + 1;
+    }
+
+    const size_t start = triangles.size();
+    const auto isEar = [&work](std::uint32_t corner)
+    {
+        const std::uint32_t before = work.previous[corner];
+        const std::uint32_t after = work.next[corner];
+        const Point2& p = work.projected[before];
+        const Point2& q = work.projected[corner];
+        const Point2& r = work.projected[after];
+        if (!(cross2(p, q, r) > 0.0))
+        {
+            return false;
+        }
+        // Only a corner that does not turn left can block an ear, and not one standing on the
+        // ear's own corners: a face that touches itself (a hole joined by a bridge edge) repeats
+        // positions.
+        for (std::uint32_t other = work.next[after]; other != before; other = work.next[other])
+        {
+            const Point2& o = work.projected[other];
+            if (inTriangle(o, p, q, r) && !equal(o, p) && !equal(o, q) && !equal(o, r) &&
+                !(cross2(work.projected[work.previous[other]], o,
+                         work.projected[work.next[other]]) > 0.0))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    std::uint32_t corner = 0;
+    std::uint32_t remaining = n;
+    std::uint32_t tried = 0;
+    while (remaining > 3)
+    {
+        if (isEar(corner))
+        {
+            const std::uint32_t before = work.previous[corner];
+            const std::uint32_t after = work.next[corner];
+            triangles.insert(triangles.end(), {before, corner, after});
+            work.next[before] = after;
+            work.previous[after] = before;
+            --remaining;
+            tried = 0;
+            corner = after;
+        }
+        else if (++tried == remaining)
+        {
+            triangles.resize(start);
+            return false;
+        }
+        else
+        {
+            corner = work.next[corner];
+        }
+    }
+    triangles.insert(triangles.end(), {work.previous[corner], corner, work.next[corner]});
+    return true;
+}
+
+// How the faces of a mesh become triangles: a convex face (every triangle and, in practice,
+// nearly every quad) is the fan (0, i, i + 1) of its corners; a face with a reflex corner is split
+// by ear clipping, and falls back to the fan where that fails. Faces are tested as they are
+// walked, so a walk reads the face sizes, ids and positions once and stores nothing per face; the
+// result depends on the face alone, so every walk gives the same triangles.
+class Triangulation
+{
+public:
+    Triangulation() = default;
+
+    // Precondition: every id is below points.size(); `mesh` and `points` outlive the walks.
+    Triangulation(const VornScene::MeshPrimitive& mesh, const std::vector<Imath::V3f>& points)
+        : m_sizes(&mesh.verticesPerFace()->readable()), m_ids(mesh.vertexIds()->readable().data()),
+          m_points(points.data()), m_cornerCount(mesh.vertexIds()->readable().size()),
+          m_triangleCount(m_cornerCount - 2 * m_sizes->size())
+    {
+    }
+
+    size_t cornerCount() const { return m_cornerCount; }
+
+    size_t triangleCount() const { return m_triangleCount; }
+
+    bool changesCorners() const { return m_triangleCount * 3 != m_cornerCount; }
+
+    // Calls f(a, b, c) for every triangle in order, with the positions of its corners in the
+    // mesh's vertex-id list (so also in a face-varying variable).
+    template <typename F>
+    void forEachTriangle(F&& f) const
+    {
+        if (!m_sizes)
+        {
+            return;
+        }
+        if (!changesCorners())
+        {
+            for (size_t corner = 0; corner < m_cornerCount; corner += 3)
+            {
+                f(corner, corner + 1, corner + 2);
+            }
+            return;
+        }
+        const int* sizes = m_sizes->data();
+        const size_t faceCount = m_sizes->size();
+        size_t offset = 0;
+        for (size_t face = 0; face < faceCount; ++face)
+        {
+            const size_t n = size_t(sizes[face]);
+            if (n == 4 && quadFanIsClean(m_ids + offset))
+            {
+                f(offset, offset + 1, offset + 2);
+                f(offset, offset + 2, offset + 3);
+            }
+            else if (n == 3 || !split(offset, n))
+            {
+                for (size_t i = 2; i < n; ++i)
+                {
+                    f(offset, offset + i - 1, offset + i);
+                }
+            }
+            else
+            {
+                for (size_t t = 0; t < m_work.triangles.size(); t += 3)
+                {
+                    f(offset + m_work.triangles[t], offset + m_work.triangles[t + 1],
+                      offset + m_work.triangles[t + 2]);
+                }
+            }
+            offset += n;
+        }
+    }
+
+private:
+    Imath::V3d at(const int* ids, int k) const
+    {
+        const Imath::V3f& p = m_points[size_t(ids[k])];
+        return Imath::V3d(p.x, p.y, p.z);
+    }
+
+    // True when the quad's fan (0, 1, 2), (0, 2, 3) clearly stays inside it: both triangles turn
+    // with the quad's normal by a clear margin. Single precision, as this runs for every quad;
+    // a quad it does not clear goes to the careful test of split(), which keeps the fan for every
+    // quad without a reflex corner. Not-a-number positions fail here and keep the fan there.
+    bool quadFanIsClean(const int* ids) const
+    {
+        // With d the diagonal 0-2, the fan's triangles have twice the vector areas a and b, and
+        // the quad's normal (Newell's, from the two diagonals) is their sum.
+        const Imath::V3f& p0 = m_points[size_t(ids[0])];
+        const Imath::V3f d = m_points[size_t(ids[2])] - p0;
+        const Imath::V3f a = (m_points[size_t(ids[1])] - p0).cross(d);
+        const Imath::V3f b = d.cross(m_points[size_t(ids[3])] - p0);
+        const Imath::V3f normal = a + b;
+        const float margin = 1e-3f * normal.length2();
+        return a.dot(normal) > margin && b.dot(normal) > margin;
+    }
+
+    // Splits the face of `n` corners from `offset` into m_work.triangles when it has a reflex
+    // corner and ear clipping succeeds; false when the fan is to be used.
+    bool split(size_t offset, size_t n) const
+    {
+        m_work.corners.resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            m_work.corners[i] = at(m_ids + offset, int(i));
+        }
+        const Imath::V3d normal = newellNormal(m_work.corners);
+        m_work.triangles.clear();
+        return hasReflexCorner(m_work.corners, normal) &&
+               clipEars(m_work, normal, m_work.triangles);
+    }
+
+    const std::vector<int>* m_sizes = nullptr;
+    const int* m_ids = nullptr;
+    const Imath::V3f* m_points = nullptr;
+    size_t m_cornerCount = 0;
+    size_t m_triangleCount = 0;
+    // Working memory of the splits, kept across faces and walks (a walk is single-threaded).
+    mutable EarClipping m_work;
+};
+
 // An optional variable of the base conversion, with the word its warnings use for what is then
 // not generated.
 struct OptionalVariable
@@ -45,19 +328,74 @@ const OptionalVariable TexCoords = {"uv", "uvs"};
 const OptionalVariable Normals = {"N", "normals"};
 const OptionalVariable Tangents = {"uTangent", "tangents"};
 
-// The triangulated mesh as the index patching reads it.
-struct Topology
-{
-    const std::vector<int>& vertexIds;
-    // One more than the largest vertex id: what a per-vertex variable must cover.
-    size_t vertexCount;
+// --- Normalisation -----------------------------------------------------------------------------
 
-    // The number of values (or indices) a variable of `interpolation` is read at.
-    size_t needed(PrimitiveVariable::Interpolation interpolation) const
+// Scales directions to unit length, counting the values that are not finite.
+struct Normaliser
+{
+    size_t notFinite = 0;
+
+    renderer::GVector3 operator()(const Imath::V3f& v)
     {
-        return interpolation == PrimitiveVariable::FaceVarying ? vertexIds.size() : vertexCount;
+        const float s = (v.x * v.x + v.y * v.y) + v.z * v.z;
+        if (std::isnormal(s))
+        {
+            const float r = 1.0f / std::sqrt(s);
+            return renderer::GVector3(v.x * r, v.y * r, v.z * r);
+        }
+        return outsideFloatRange(v);
+    }
+
+    // The squared length is zero, subnormal, infinite or not a number.
+    renderer::GVector3 outsideFloatRange(const Imath::V3f& v)
+    {
+        if (std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z))
+        {
+            ++notFinite;
+            return renderer::GVector3(1.0f, 0.0f, 0.0f);
+        }
+        Imath::V3f scaled = v;
+        if (std::isinf(v.x) || std::isinf(v.y) || std::isinf(v.z))
+        {
+            ++notFinite;
+            const auto unit = [](float c) { return std::isinf(c) ? std::copysign(1.0f, c) : 0.0f; };
+            scaled = Imath::V3f(unit(v.x), unit(v.y), unit(v.z));
+        }
+        else
+        {
+            const float largest =
+                std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
+            if (largest == 0.0f)
+            {
+                // Zero: appleseed needs some direction, and x alone is the cheapest fix.
+                return renderer::GVector3(1.0f, v.y, v.z);
+            }
+            // Divided rather than multiplied by a reciprocal, which overflows for subnormals.
+            scaled = Imath::V3f(v.x / largest, v.y / largest, v.z / largest);
+        }
+        const float r =
+            1.0f / std::sqrt((scaled.x * scaled.x + scaled.y * scaled.y) + scaled.z * scaled.z);
+        return renderer::GVector3(scaled.x * r, scaled.y * r, scaled.z * r);
     }
 };
+
+void warn(const boost::format& message)
+{
+    Vorn::msg(Vorn::MessageHandler::Warning, WarningContext, message);
+}
+
+// One warning for all the directions made of one variable from values that were not finite.
+void warnNotFinite(const OptionalVariable& variable, const Normaliser& normaliser, size_t made)
+{
+    if (normaliser.notFinite != 0)
+    {
+        warn(boost::format("Variable \"%1%\" has values that are not finite - %2% of %3% %4% "
+                           "stored as unit directions.") %
+             variable.name % normaliser.notFinite % made % variable.generated);
+    }
+}
+
+// --- Optional variables ------------------------------------------------------------------------
 
 bool isPerVertex(PrimitiveVariable::Interpolation interpolation)
 {
@@ -68,11 +406,6 @@ bool isPerVertex(PrimitiveVariable::Interpolation interpolation)
 const char* typeNameOf(const Vorn::Data* data)
 {
     return data ? data->typeName() : "null";
-}
-
-void warn(const boost::format& message)
-{
-    Vorn::msg(Vorn::MessageHandler::Warning, WarningContext, message);
 }
 
 void warnInterpolation(const OptionalVariable& variable)
@@ -100,12 +433,25 @@ std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indice
     {
         return countProblem(positions.size(), "indices", needed);
     }
+    // Tested without an early exit, which lets the compiler test many indices at once; the
+    // position is looked for only when there is one.
+    // Read as unsigned, a negative index is 2^31 or more: one comparison with a limit of at
+    // most 2^31 catches both kinds.
+    const std::uint32_t limit = valueCount > std::uint32_t(std::numeric_limits<int>::max())
+                                    ? std::uint32_t(1) << 31
+                                    : std::uint32_t(valueCount);
+    unsigned outside = 0;
+    const int* p = positions.data();
     for (size_t i = 0; i < needed; ++i)
     {
-        if (positions[i] < 0 || size_t(positions[i]) >= valueCount)
+        outside |= unsigned(std::uint32_t(p[i]) >= limit);
+    }
+    for (size_t i = 0; outside && i < needed; ++i)
+    {
+        if (p[i] < 0 || size_t(p[i]) >= valueCount)
         {
             return str(boost::format("has index %1% at position %2% outside its %3% values") %
-                       positions[i] % i % valueCount);
+                       p[i] % i % valueCount);
         }
     }
     return std::string();
@@ -118,7 +464,7 @@ void warnUnusable(const OptionalVariable& variable, const std::string& problem)
 }
 
 // Checks once, before the values are pushed, that the triangles will only read what exists, so
-// the patching loops need no checks; warns and returns false otherwise.
+// the loops need no checks; warns and returns false otherwise.
 bool covers(const OptionalVariable& variable, size_t valueCount, const Vorn::IntVectorData* indices,
             size_t needed)
 {
@@ -137,12 +483,6 @@ const PrimitiveVariable* findVariable(const VornScene::Primitive& primitive, con
     return it == primitive.variables.end() ? nullptr : &it->second;
 }
 
-bool isPerFace(PrimitiveVariable::Interpolation interpolation)
-{
-    return interpolation == PrimitiveVariable::Uniform ||
-           interpolation == PrimitiveVariable::FaceVarying;
-}
-
 // The number of values of the optional variables' data types; 0 for any other data.
 size_t valueCount(const Vorn::Data* data)
 {
@@ -157,170 +497,227 @@ size_t valueCount(const Vorn::Data* data)
     return 0;
 }
 
-// Why the triangulation cannot rearrange `variable` of `mesh`, a mesh that needs triangulating:
-// a uniform or face-varying variable needs one value (or index) per face or corner exactly, and
-// data of a type the conversion reads. Empty when it can.
-std::string rearrangementProblem(const VornScene::MeshPrimitive& mesh,
-                                 const PrimitiveVariable& variable)
+// On a mesh whose faces are split, a face-varying variable must hold one value (or index) per
+// corner exactly to follow the corners into the triangles. Warns why not and returns false.
+bool followsCorners(const OptionalVariable& variable, const PrimitiveVariable& found,
+                    const Triangulation& triangulation)
 {
-    if (!isPerFace(variable.interpolation))
-    {
-        return std::string();
-    }
-    const size_t needed = mesh.variableSize(variable.interpolation);
-    if (variable.indices)
-    {
-        const size_t count = variable.indices->readable().size();
-        return count == needed ? std::string() : countProblem(count, "indices", needed);
-    }
-    const size_t count = valueCount(variable.data.get());
-    return count == needed ? std::string() : countProblem(count, "values", needed);
-}
-
-// The triangulated mesh that the conversion reads "uv", "N" and "uTangent" from. Only these are
-// triangulated: the mesh's other variables never reach appleseed. One the triangulation could not
-// rearrange is left out, so that bad optional data costs a warning where the conversion meets it
-// rather than the whole mesh.
-VornScene::MeshPrimitivePtr triangulateOptionalVariables(const VornScene::MeshPrimitive& mesh)
-{
-    // Shares the mesh's topology and arrays, which the triangulation only reads.
-    const VornScene::MeshPrimitivePtr input = new VornScene::MeshPrimitive(mesh);
-    input->variables.clear();
-    const bool triangles = mesh.maxVerticesPerFace() <= 3;
-    for (const char* name : {TexCoords.name, Normals.name, Tangents.name})
-    {
-        const PrimitiveVariable* found = findVariable(mesh, name);
-        if (found && (triangles || rearrangementProblem(mesh, *found).empty()))
-        {
-            input->variables.emplace(name, *found);
-        }
-    }
-    return VornScene::MeshAlgo::triangulate(input.get());
-}
-
-// An optional variable as the conversion tests it (on the input mesh) and as it reads its values
-// (on the triangulated mesh; null when the triangulation could not rearrange it).
-struct OptionalData
-{
-    const PrimitiveVariable* input;
-    const PrimitiveVariable* triangulated;
-};
-
-OptionalData findOptional(const VornScene::MeshPrimitive& mesh,
-                          const VornScene::MeshPrimitive& triangulated, const char* name)
-{
-    return {findVariable(mesh, name), findVariable(triangulated, name)};
-}
-
-// Warns, when `found` could not be triangulated, why, and returns false.
-bool triangulated(const OptionalVariable& variable, const VornScene::MeshPrimitive& mesh,
-                  const OptionalData& found)
-{
-    if (found.triangulated)
+    if (found.interpolation != PrimitiveVariable::FaceVarying || !triangulation.changesCorners())
     {
         return true;
     }
-    warnUnusable(variable, rearrangementProblem(mesh, *found.input));
+    const size_t needed = triangulation.cornerCount();
+    const size_t count =
+        found.indices ? found.indices->readable().size() : valueCount(found.data.get());
+    if (count == needed)
+    {
+        return true;
+    }
+    warnUnusable(variable, countProblem(count, found.indices ? "indices" : "values", needed));
     return false;
 }
 
-renderer::GVector3 normalised(const Imath::V3f& v)
+// Reserves room and pushes `values` as stored or, when `perTriangleCorner`, one per triangle
+// corner in triangle order.
+template <typename Value, typename Reserve, typename Push>
+void pushValues(const std::vector<Value>& values, const Triangulation& triangulation,
+                bool perTriangleCorner, Reserve reserve, Push push)
 {
-    const float length = std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z);
-    if (length > 0.0f)
+    if (!perTriangleCorner)
     {
-        const float r = 1.0f / length;
-        return renderer::GVector3(v.x * r, v.y * r, v.z * r);
+        reserve(values.size());
+        for (const Value& value : values)
+        {
+            push(value);
+        }
+        return;
     }
-    // Zero, or not a number: appleseed needs some direction, and x alone is the cheapest fix.
-    return renderer::GVector3(1.0f, v.y, v.z);
+    reserve(3 * triangulation.triangleCount());
+    triangulation.forEachTriangle(
+        [&](size_t a, size_t b, size_t c)
+        {
+            push(values[a]);
+            push(values[b]);
+            push(values[c]);
+        });
 }
 
-typedef std::uint32_t renderer::Triangle::*CornerField;
-const CornerField TexCoordFields[3] = {&renderer::Triangle::m_a0, &renderer::Triangle::m_a1,
-                                       &renderer::Triangle::m_a2};
-const CornerField NormalFields[3] = {&renderer::Triangle::m_n0, &renderer::Triangle::m_n1,
-                                     &renderer::Triangle::m_n2};
-
-// Sets `fields` of every triangle t to indexOf(corner, vertex id) for its corners 3t + k.
-template <typename IndexOf>
-void setCornerIndices(std::vector<renderer::Triangle>& triangles, const std::vector<int>& vertexIds,
-                      const CornerField (&fields)[3], IndexOf indexOf)
+// Where a triangle corner's normal or texture-coordinate index comes from.
+enum class CornerSource
 {
-    const size_t count = triangles.size();
-    for (size_t t = 0; t < count; ++t)
-    {
-        renderer::Triangle& triangle = triangles[t];
-        for (size_t k = 0; k < 3; ++k)
-        {
-            const size_t corner = 3 * t + k;
-            triangle.*fields[k] =
-                static_cast<std::uint32_t>(indexOf(corner, size_t(vertexIds[corner])));
-        }
-    }
-}
+    None,
+    // The corner's own number among the triangles' corners, 3t + k.
+    TriangleCorner,
+    // The variable's index array at the corner's position among the mesh's corners.
+    IndexedCorner,
+    // The corner's vertex id.
+    Vertex,
+    // The variable's index array at the corner's vertex id.
+    IndexedVertex,
+};
 
-void convertTexCoords(const VornScene::MeshPrimitive& mesh,
-                      const VornScene::MeshPrimitive& triangulatedMesh, const Topology& topology,
-                      renderer::MeshObject& meshObject, std::vector<renderer::Triangle>& triangles)
+struct CornerIndices
 {
-    const OptionalData found = findOptional(mesh, triangulatedMesh, TexCoords.name);
-    const PrimitiveVariable* tested = found.input;
-    // Only this exact type holds texture coordinates; anything else named "uv" is not ours.
-    if (!tested || !tested->data || tested->data->typeId() != Vorn::V2fVectorDataTypeId)
-    {
-        return;
-    }
-    const bool faceVarying = tested->interpolation == PrimitiveVariable::FaceVarying;
-    if (!faceVarying && !isPerVertex(tested->interpolation))
-    {
-        warnInterpolation(TexCoords);
-        return;
-    }
-    if (!triangulated(TexCoords, mesh, found))
-    {
-        return;
-    }
-    const PrimitiveVariable* uv = found.triangulated;
-    const std::vector<Imath::V2f>& values =
-        static_cast<const V2fValues*>(uv->data.get())->readable();
-    const Vorn::IntVectorData* indices = uv->indices.get();
-    if (!covers(TexCoords, values.size(), indices, topology.needed(uv->interpolation)))
-    {
-        return;
-    }
+    CornerSource source = CornerSource::None;
+    const int* indices = nullptr;
+};
 
-    meshObject.reserve_tex_coords(values.size());
-    for (const Imath::V2f& value : values)
+// The index of a corner from `Source`, fixed at compile time so the triangle loop has no
+// branches: the corner is number `triangleCorner` among the triangles' corners, at `corner`
+// among the mesh's, on `vertex`.
+template <CornerSource Source>
+std::uint32_t cornerIndex(const int* indices, size_t triangleCorner, size_t corner, int vertex)
+{
+    if constexpr (Source == CornerSource::TriangleCorner)
     {
-        meshObject.push_tex_coords(renderer::GVector2(value.x, value.y));
+        return static_cast<std::uint32_t>(triangleCorner);
     }
-
-    const std::vector<int>& ids = topology.vertexIds;
-    if (indices)
+    else if constexpr (Source == CornerSource::IndexedCorner)
     {
-        const std::vector<int>& positions = indices->readable();
-        if (faceVarying)
-        {
-            setCornerIndices(triangles, ids, TexCoordFields,
-                             [&positions](size_t corner, size_t) { return positions[corner]; });
-        }
-        else
-        {
-            setCornerIndices(triangles, ids, TexCoordFields,
-                             [&positions](size_t, size_t vertex) { return positions[vertex]; });
-        }
+        return static_cast<std::uint32_t>(indices[corner]);
     }
-    else if (faceVarying)
+    else if constexpr (Source == CornerSource::Vertex)
     {
-        setCornerIndices(triangles, ids, TexCoordFields,
-                         [](size_t corner, size_t) { return corner; });
+        return static_cast<std::uint32_t>(vertex);
+    }
+    else if constexpr (Source == CornerSource::IndexedVertex)
+    {
+        return static_cast<std::uint32_t>(indices[size_t(vertex)]);
     }
     else
     {
-        setCornerIndices(triangles, ids, TexCoordFields,
-                         [](size_t, size_t vertex) { return vertex; });
+        return renderer::Triangle::None;
     }
+}
+
+// Pushes every triangle's record once, complete, in order. The record is filled field by field:
+// it is plain data, and the library's constructors are out of line, which costs a call per
+// triangle.
+template <CornerSource Normal, CornerSource TexCoord>
+void pushTriangles(const Triangulation& triangulation, const int* ids, const CornerIndices& normals,
+                   const CornerIndices& texCoords, std::uint32_t materialSlot,
+                   renderer::MeshObject& mesh)
+{
+    renderer::Triangle record;
+    record.m_pa = materialSlot;
+    size_t triangleCorner = 0;
+    const int* n = normals.indices;
+    const int* uv = texCoords.indices;
+    triangulation.forEachTriangle(
+        [&](size_t a, size_t b, size_t c)
+        {
+            const int va = ids[a];
+            const int vb = ids[b];
+            const int vc = ids[c];
+            record.m_v0 = static_cast<std::uint32_t>(va);
+            record.m_v1 = static_cast<std::uint32_t>(vb);
+            record.m_v2 = static_cast<std::uint32_t>(vc);
+            record.m_n0 = cornerIndex<Normal>(n, triangleCorner, a, va);
+            record.m_n1 = cornerIndex<Normal>(n, triangleCorner + 1, b, vb);
+            record.m_n2 = cornerIndex<Normal>(n, triangleCorner + 2, c, vc);
+            record.m_a0 = cornerIndex<TexCoord>(uv, triangleCorner, a, va);
+            record.m_a1 = cornerIndex<TexCoord>(uv, triangleCorner + 1, b, vb);
+            record.m_a2 = cornerIndex<TexCoord>(uv, triangleCorner + 2, c, vc);
+            mesh.push_triangle(record);
+            triangleCorner += 3;
+        });
+}
+
+template <CornerSource Normal>
+void pushTrianglesWithNormals(const Triangulation& triangulation, const int* ids,
+                              const CornerIndices& normals, const CornerIndices& texCoords,
+                              std::uint32_t materialSlot, renderer::MeshObject& mesh)
+{
+    switch (texCoords.source)
+    {
+    case CornerSource::None:
+        return pushTriangles<Normal, CornerSource::None>(triangulation, ids, normals, texCoords,
+                                                         materialSlot, mesh);
+    case CornerSource::TriangleCorner:
+        return pushTriangles<Normal, CornerSource::TriangleCorner>(triangulation, ids, normals,
+                                                                   texCoords, materialSlot, mesh);
+    case CornerSource::IndexedCorner:
+        return pushTriangles<Normal, CornerSource::IndexedCorner>(triangulation, ids, normals,
+                                                                  texCoords, materialSlot, mesh);
+    case CornerSource::Vertex:
+        return pushTriangles<Normal, CornerSource::Vertex>(triangulation, ids, normals, texCoords,
+                                                           materialSlot, mesh);
+    case CornerSource::IndexedVertex:
+        return pushTriangles<Normal, CornerSource::IndexedVertex>(triangulation, ids, normals,
+                                                                  texCoords, materialSlot, mesh);
+    }
+}
+
+void pushAllTriangles(const Triangulation& triangulation, const int* ids,
+                      const CornerIndices& normals, const CornerIndices& texCoords,
+                      std::uint32_t materialSlot, renderer::MeshObject& mesh)
+{
+    // Normals are never indexed: by vertex, by triangle corner or absent.
+    switch (normals.source)
+    {
+    case CornerSource::Vertex:
+        return pushTrianglesWithNormals<CornerSource::Vertex>(triangulation, ids, normals,
+                                                              texCoords, materialSlot, mesh);
+    case CornerSource::TriangleCorner:
+        return pushTrianglesWithNormals<CornerSource::TriangleCorner>(
+            triangulation, ids, normals, texCoords, materialSlot, mesh);
+    default:
+        return pushTrianglesWithNormals<CornerSource::None>(triangulation, ids, normals, texCoords,
+                                                            materialSlot, mesh);
+    }
+}
+
+// The mesh being converted, as the optional variables read it.
+struct Topology
+{
+    const Triangulation& triangulation;
+    // One more than the largest vertex id: what a per-vertex variable must cover.
+    size_t vertexCount;
+};
+
+CornerIndices convertTexCoords(const VornScene::MeshPrimitive& mesh, const Topology& topology,
+                               renderer::MeshObject& meshObject)
+{
+    const PrimitiveVariable* uv = findVariable(mesh, TexCoords.name);
+    // Only this exact type holds texture coordinates; anything else named "uv" is not ours.
+    if (!uv || !uv->data || uv->data->typeId() != Vorn::V2fVectorDataTypeId)
+    {
+        return {};
+    }
+    const bool faceVarying = uv->interpolation == PrimitiveVariable::FaceVarying;
+    if (!faceVarying && !isPerVertex(uv->interpolation))
+    {
+        warnInterpolation(TexCoords);
+        return {};
+    }
+    const Triangulation& triangulation = topology.triangulation;
+    if (!followsCorners(TexCoords, *uv, triangulation))
+    {
+        return {};
+    }
+    const std::vector<Imath::V2f>& values =
+        static_cast<const V2fValues*>(uv->data.get())->readable();
+    const Vorn::IntVectorData* indices = uv->indices.get();
+    if (!covers(TexCoords, values.size(), indices,
+                faceVarying ? triangulation.cornerCount() : topology.vertexCount))
+    {
+        return {};
+    }
+
+    // Face-varying values without indices are pushed corner by corner as the triangles use them.
+    const bool perTriangleCorner = faceVarying && !indices && triangulation.changesCorners();
+    pushValues(
+        values, triangulation, perTriangleCorner,
+        [&meshObject](size_t count) { meshObject.reserve_tex_coords(count); },
+        [&meshObject](const Imath::V2f& value)
+        { meshObject.push_tex_coords(renderer::GVector2(value.x, value.y)); });
+
+    if (!indices)
+    {
+        return {faceVarying ? CornerSource::TriangleCorner : CornerSource::Vertex, nullptr};
+    }
+    return {faceVarying ? CornerSource::IndexedCorner : CornerSource::IndexedVertex,
+            indices->readable().data()};
 }
 
 // "N" or "uTangent" as the base conversion reads it, and where its values go.
@@ -339,97 +736,162 @@ const DirectionVariable TangentValues = {Tangents, false,
                                          &renderer::MeshObject::reserve_vertex_tangents,
                                          &renderer::MeshObject::push_vertex_tangent};
 
-// Pushes the normalised values of `kind` (its index array is not consulted) and returns their
-// interpolation; Invalid, with nothing pushed, after the warning that says why they are unusable.
-PrimitiveVariable::Interpolation pushDirections(const VornScene::MeshPrimitive& mesh,
-                                                const VornScene::MeshPrimitive& triangulatedMesh,
-                                                const DirectionVariable& kind,
-                                                const Topology& topology,
-                                                renderer::MeshObject& meshObject)
+// How the base stored "N" or "uTangent", which its keys follow.
+enum class DirectionLayout
 {
-    const OptionalData found = findOptional(mesh, triangulatedMesh, kind.variable.name);
-    if (!found.input)
+    // Left out: the keys' values are not read.
+    None,
+    // As the variable holds them, one pushed value per value.
+    AsStored,
+    // One value per triangle corner, gathered from a face-varying variable of the mesh's corners.
+    PerTriangleCorner,
+};
+
+// Pushes the normalised values of `kind` (an index array is not consulted) and says how; None,
+// with nothing pushed, after the warning that says why they are unusable.
+DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const DirectionVariable& kind,
+                               const Topology& topology, renderer::MeshObject& meshObject)
+{
+    const PrimitiveVariable* found = findVariable(mesh, kind.variable.name);
+    if (!found)
     {
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    if (!Vorn::runTimeCast<V3fValues>(found.input->data.get()))
+    const V3fValues* data = Vorn::runTimeCast<V3fValues>(found->data.get());
+    if (!data)
     {
         warn(boost::format(
                  "Variable \"%1%\" has unsupported type \"%2%\" (expected V3fVectorData).") %
-             kind.variable.name % typeNameOf(found.input->data.get()));
-        return PrimitiveVariable::Invalid;
+             kind.variable.name % typeNameOf(found->data.get()));
+        return DirectionLayout::None;
     }
-    const PrimitiveVariable::Interpolation interpolation = found.input->interpolation;
-    if (!(isPerVertex(interpolation) ||
-          (kind.acceptsFaceVarying && interpolation == PrimitiveVariable::FaceVarying)))
+    const bool faceVarying = found->interpolation == PrimitiveVariable::FaceVarying;
+    if (!(isPerVertex(found->interpolation) || (kind.acceptsFaceVarying && faceVarying)))
     {
         warnInterpolation(kind.variable);
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    if (!triangulated(kind.variable, mesh, found))
+    const Triangulation& triangulation = topology.triangulation;
+    if (!followsCorners(kind.variable, *found, triangulation))
     {
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    const std::vector<Imath::V3f>& values =
-        static_cast<const V3fValues*>(found.triangulated->data.get())->readable();
-    if (!covers(kind.variable, values.size(), nullptr, topology.needed(interpolation)))
+    const std::vector<Imath::V3f>& values = data->readable();
+    const bool perTriangleCorner = faceVarying && !found->indices && triangulation.changesCorners();
+    const size_t triangleCorners = 3 * triangulation.triangleCount();
+    // Face-varying normals are read at the triangles' corners 3t + k.
+    if (!covers(kind.variable, perTriangleCorner ? triangleCorners : values.size(), nullptr,
+                faceVarying ? triangleCorners : topology.vertexCount))
     {
-        return PrimitiveVariable::Invalid;
+        return DirectionLayout::None;
     }
-    (meshObject.*kind.reserve)(values.size());
-    for (const Imath::V3f& value : values)
-    {
-        (meshObject.*kind.push)(normalised(value));
-    }
-    return interpolation;
+    Normaliser normalise;
+    pushValues(
+        values, triangulation, perTriangleCorner,
+        [&](size_t count) { (meshObject.*kind.reserve)(count); },
+        [&](const Imath::V3f& value) { (meshObject.*kind.push)(normalise(value)); });
+    warnNotFinite(kind.variable, normalise, perTriangleCorner ? triangleCorners : values.size());
+    return perTriangleCorner ? DirectionLayout::PerTriangleCorner : DirectionLayout::AsStored;
 }
 
-void convertNormals(const VornScene::MeshPrimitive& mesh,
-                    const VornScene::MeshPrimitive& triangulatedMesh, const Topology& topology,
-                    renderer::MeshObject& meshObject, std::vector<renderer::Triangle>& triangles)
+// What the keys of a deforming mesh need to know of its base.
+struct BaseLayout
 {
-    const PrimitiveVariable::Interpolation interpolation =
-        pushDirections(mesh, triangulatedMesh, NormalValues, topology, meshObject);
-    if (interpolation == PrimitiveVariable::FaceVarying)
+    Triangulation triangulation;
+    DirectionLayout normals = DirectionLayout::None;
+};
+
+const V3fValues* vertexPositions(const VornScene::Primitive& primitive)
+{
+    const V3fValues* p = primitive.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
+    if (!p)
     {
-        setCornerIndices(triangles, topology.vertexIds, NormalFields,
-                         [](size_t corner, size_t) { return corner; });
+        throw Vorn::Exception(NoVertexP);
     }
-    else if (interpolation != PrimitiveVariable::Invalid)
-    {
-        setCornerIndices(triangles, topology.vertexIds, NormalFields,
-                         [](size_t, size_t vertex) { return vertex; });
-    }
+    return p;
 }
+
+// The conversion of one mesh; fills `layout`, when given, for the keys.
+renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, BaseLayout* layout)
+{
+    const std::vector<Imath::V3f>& points = vertexPositions(mesh)->readable();
+    // The toolkit refuses negative ids when the mesh is made, so the largest id is the only one
+    // that can fall outside "P"; checked here, the triangle loops need no checks.
+    const size_t vertexCount = mesh.variableSize(PrimitiveVariable::Vertex);
+    if (vertexCount > points.size())
+    {
+        throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
+                                            "primitive variable has %2% values.") %
+                              (vertexCount - 1) % points.size());
+    }
+
+    foundation::auto_release_ptr<renderer::MeshObject> meshObject =
+        renderer::MeshObjectFactory().create("mesh", renderer::ParamArray());
+    const size_t materialSlot = meshObject->push_material_slot("default");
+
+    meshObject->reserve_vertices(points.size());
+    for (const Imath::V3f& point : points)
+    {
+        meshObject->push_vertex(renderer::GVector3(point.x, point.y, point.z));
+    }
+
+    BaseLayout local;
+    BaseLayout& base = layout ? *layout : local;
+    base.triangulation = Triangulation(mesh, points);
+    const Triangulation& triangulation = base.triangulation;
+    const Topology topology = {triangulation, vertexCount};
+
+    const CornerIndices texCoords = convertTexCoords(mesh, topology, *meshObject);
+    base.normals = pushDirections(mesh, NormalValues, topology, *meshObject);
+    CornerIndices normals;
+    if (base.normals != DirectionLayout::None)
+    {
+        const PrimitiveVariable::Interpolation interpolation =
+            findVariable(mesh, Normals.name)->interpolation;
+        normals.source = interpolation == PrimitiveVariable::FaceVarying
+                             ? CornerSource::TriangleCorner
+                             : CornerSource::Vertex;
+    }
+    pushDirections(mesh, TangentValues, topology, *meshObject);
+
+    meshObject->reserve_triangles(triangulation.triangleCount());
+    pushAllTriangles(triangulation, mesh.vertexIds()->readable().data(), normals, texCoords,
+                     static_cast<std::uint32_t>(materialSlot), *meshObject);
+    return meshObject.release();
+}
+
+// --- Deformation keys --------------------------------------------------------------------------
 
 // The keyed form of "N" or "uTangent": what the base mesh object holds of it and where a key's
 // values go.
 struct KeyedDirections
 {
-    const char* name;
+    OptionalVariable variable;
     const char* missing;
     size_t (renderer::MeshObject::*count)() const;
     void (renderer::MeshObject::*setPose)(size_t, size_t, const renderer::GVector3&);
 };
 
-const KeyedDirections KeyedNormals = {"N", "MeshPrimitive missing normals in motion sample.",
+const KeyedDirections KeyedNormals = {Normals, "MeshPrimitive missing normals in motion sample.",
                                       &renderer::MeshObject::get_vertex_normal_count,
                                       &renderer::MeshObject::set_vertex_normal_pose};
-const KeyedDirections KeyedTangents = {"uTangent",
-                                       "MeshPrimitive missing tangents in motion sample.",
+const KeyedDirections KeyedTangents = {Tangents, "MeshPrimitive missing tangents in motion sample.",
                                        &renderer::MeshObject::get_vertex_tangent_count,
                                        &renderer::MeshObject::set_vertex_tangent_pose};
 
 // Keys follow what the base kept: when it has none of these, the sample's are not read at all.
+// Where the base gathered face-varying values into the triangles' corners, a key's face-varying
+// values of the mesh's corners go through the same triangles.
 void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
-                       const VornScene::Primitive& sample, const KeyedDirections& kind)
+                       const VornScene::Primitive& sample, const KeyedDirections& kind,
+                       DirectionLayout layout, const Triangulation& triangulation)
 {
     const size_t count = (mesh->*kind.count)();
     if (count == 0)
     {
         return;
     }
-    const PrimitiveVariable* found = findVariable(sample, kind.name);
+    const PrimitiveVariable* found = findVariable(sample, kind.variable.name);
     if (!found)
     {
         throw Vorn::Exception(kind.missing);
@@ -439,32 +901,47 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
     {
         throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
                                             "unsupported type \"%2%\" (expected V3fVectorData).") %
-                              kind.name % typeNameOf(found->data.get()));
+                              kind.variable.name % typeNameOf(found->data.get()));
     }
     const std::vector<Imath::V3f>& values = data->readable();
-    if (values.size() != count)
+    Normaliser normalise;
+    if (values.size() == count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            (mesh->*kind.setPose)(i, keyIndex, normalise(values[i]));
+        }
+    }
+    else if (layout == DirectionLayout::PerTriangleCorner &&
+             found->interpolation == PrimitiveVariable::FaceVarying && !found->indices &&
+             values.size() == triangulation.cornerCount())
+    {
+        size_t i = 0;
+        triangulation.forEachTriangle(
+            [&](size_t a, size_t b, size_t c)
+            {
+                (mesh->*kind.setPose)(i, keyIndex, normalise(values[a]));
+                (mesh->*kind.setPose)(i + 1, keyIndex, normalise(values[b]));
+                (mesh->*kind.setPose)(i + 2, keyIndex, normalise(values[c]));
+                i += 3;
+            });
+    }
+    else
     {
         throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
                                             "different interpolation than first deformation "
                                             "sample.") %
-                              kind.name);
+                              kind.variable.name);
     }
-    for (size_t i = 0; i < count; ++i)
-    {
-        (mesh->*kind.setPose)(i, keyIndex, normalised(values[i]));
-    }
+    warnNotFinite(kind.variable, normalise, count);
 }
 
 // Precondition: `sample` is a mesh primitive (checked by the caller for every sample).
-void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object* sample)
+void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object* sample,
+                const BaseLayout& base)
 {
     const VornScene::Primitive& primitive = *static_cast<const VornScene::Primitive*>(sample);
-    const V3fValues* p = primitive.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
-    if (!p)
-    {
-        throw Vorn::Exception(NoVertexP);
-    }
-    const std::vector<Imath::V3f>& points = p->readable();
+    const std::vector<Imath::V3f>& points = vertexPositions(primitive)->readable();
     // Every pose is addressed by a vertex of the base: another count cannot line up.
     if (points.size() != mesh->get_vertex_count())
     {
@@ -476,8 +953,10 @@ void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object*
         mesh->set_vertex_pose(i, keyIndex,
                               renderer::GVector3(points[i].x, points[i].y, points[i].z));
     }
-    setDirectionPoses(mesh, keyIndex, primitive, KeyedNormals);
-    setDirectionPoses(mesh, keyIndex, primitive, KeyedTangents);
+    setDirectionPoses(mesh, keyIndex, primitive, KeyedNormals, base.normals, base.triangulation);
+    // Tangents are per vertex: the triangulation does not rearrange them.
+    setDirectionPoses(mesh, keyIndex, primitive, KeyedTangents, DirectionLayout::AsStored,
+                      base.triangulation);
 }
 
 const Vorn::Object* objectOf(const Vorn::Object* sample)
@@ -510,12 +989,13 @@ renderer::MeshObject* convertSamples(const Samples& samples)
         }
     }
 
+    BaseLayout base;
     foundation::auto_release_ptr<renderer::MeshObject> mesh(
-        VornAppleseed::MeshAlgo::convert(objectOf(samples[0])));
+        convertMesh(*static_cast<const VornScene::MeshPrimitive*>(objectOf(samples[0])), &base));
     mesh->set_motion_segment_count(count - 1);
     for (size_t i = 1; i < count; ++i)
     {
-        setMeshKey(mesh.get(), i - 1, objectOf(samples[i]));
+        setMeshKey(mesh.get(), i - 1, objectOf(samples[i]), base);
     }
     return mesh.release();
 }
@@ -529,63 +1009,7 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
     {
         throw Vorn::Exception(UnsupportedPrimitive);
     }
-    const V3fValues* p = mesh->variableData<V3fValues>("P", PrimitiveVariable::Vertex);
-    if (!p)
-    {
-        throw Vorn::Exception(NoVertexP);
-    }
-    const std::vector<Imath::V3f>& points = p->readable();
-    // The toolkit refuses negative ids when the mesh is made, so the largest id is the only one
-    // that can fall outside "P"; checked here, the triangle loops need no checks.
-    const size_t vertexCount = mesh->variableSize(PrimitiveVariable::Vertex);
-    if (vertexCount > points.size())
-    {
-        throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
-                                            "primitive variable has %2% values.") %
-                              (vertexCount - 1) % points.size());
-    }
-
-    foundation::auto_release_ptr<renderer::MeshObject> meshObject =
-        renderer::MeshObjectFactory().create("mesh", renderer::ParamArray());
-    const size_t materialSlot = meshObject->push_material_slot("default");
-
-    meshObject->reserve_vertices(points.size());
-    for (const Imath::V3f& point : points)
-    {
-        meshObject->push_vertex(renderer::GVector3(point.x, point.y, point.z));
-    }
-
-    const VornScene::MeshPrimitivePtr triangulated = triangulateOptionalVariables(*mesh);
-    const Topology topology = {triangulated->vertexIds()->readable(), vertexCount};
-    const std::vector<int>& ids = topology.vertexIds;
-    const size_t triangleCount = triangulated->numFaces();
-
-    // Filled field by field: the record is plain data, and the library's constructors are out of
-    // line, which costs a call per triangle on production-size meshes.
-    renderer::Triangle record;
-    record.m_n0 = record.m_n1 = record.m_n2 = renderer::Triangle::None;
-    record.m_a0 = record.m_a1 = record.m_a2 = renderer::Triangle::None;
-    record.m_pa = static_cast<std::uint32_t>(materialSlot);
-    std::vector<renderer::Triangle> triangles;
-    triangles.reserve(triangleCount);
-    for (size_t t = 0; t < triangleCount; ++t)
-    {
-        record.m_v0 = static_cast<std::uint32_t>(ids[3 * t]);
-        record.m_v1 = static_cast<std::uint32_t>(ids[3 * t + 1]);
-        record.m_v2 = static_cast<std::uint32_t>(ids[3 * t + 2]);
-        triangles.push_back(record);
-    }
-
-    convertTexCoords(*mesh, *triangulated, topology, *meshObject, triangles);
-    convertNormals(*mesh, *triangulated, topology, *meshObject, triangles);
-    pushDirections(*mesh, *triangulated, TangentValues, topology, *meshObject);
-
-    meshObject->reserve_triangles(triangleCount);
-    for (const renderer::Triangle& triangle : triangles)
-    {
-        meshObject->push_triangle(triangle);
-    }
-    return meshObject.release();
+    return convertMesh(*mesh, nullptr);
 }
 
 renderer::MeshObject*

@@ -27,10 +27,46 @@ int32_t resampledCount(size_t count)
     return static_cast<int32_t>(static_cast<uint32_t>(rounded));
 }
 
+// Where a new sample at time t stands among the input: k = 0 copies the first sample, k = the
+// number of times copies the last, any other k blends samples k - 1 and k at x.
+struct Placement
+{
+    size_t k;
+    double x;
+    // False when a difference overflowed in the precision of t, so that x cannot be trusted.
+    bool finite;
+};
+
+template <typename Real>
+Placement placeAt(Real t, const std::vector<float>& times)
+{
+    const size_t count = times.size();
+    if (!std::isfinite(t))
+    {
+        return {0, 0.0, false};
+    }
+    if (!(t > Real(times[0])))
+    {
+        return {0, 0.0, true};
+    }
+    if (t >= Real(times[count - 1]))
+    {
+        return {count, 0.0, true};
+    }
+    const size_t k =
+        size_t(std::lower_bound(times.begin(), times.end(), t,
+                                [](float time, Real value) { return Real(time) < value; }) -
+               times.begin());
+    const Real offset = t - Real(times[k - 1]);
+    const Real width = Real(times[k]) - Real(times[k - 1]);
+    return {k, double(offset / width), std::isfinite(offset) && std::isfinite(width)};
+}
+
 } // namespace
 
 void VornAppleseed::MotionAlgo::Detail::checkSampleTimes(size_t sampleCount,
-                                                         const std::vector<float>& times)
+                                                         const std::vector<float>& times,
+                                                         float shutterOpen, float shutterClose)
 {
     if (sampleCount != times.size())
     {
@@ -40,11 +76,22 @@ void VornAppleseed::MotionAlgo::Detail::checkSampleTimes(size_t sampleCount,
     {
         throw Vorn::Exception("Number of motion samples must be at least 1.");
     }
+    // An infinite time places no sample and a time that is not a number has no order: the
+    // resampler's search and blends rely on both.
     for (size_t i = 0; i < times.size(); ++i)
     {
-        // The resampler's search and brackets rely on the order; a time that is not a number has
-        // none.
-        if (std::isnan(times[i]) || (i > 0 && times[i] < times[i - 1]))
+        if (!std::isfinite(times[i]))
+        {
+            throw Vorn::Exception(boost::format("Motion sample time %1% is not finite.") % i);
+        }
+    }
+    if (!std::isfinite(shutterOpen) || !std::isfinite(shutterClose))
+    {
+        throw Vorn::Exception("Shutter times must be finite.");
+    }
+    for (size_t i = 1; i < times.size(); ++i)
+    {
+        if (times[i] < times[i - 1])
         {
             throw Vorn::Exception("Motion sample times must be in ascending order.");
         }
@@ -57,7 +104,7 @@ void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
     std::vector<boost::intrusive_ptr<Vorn::Object>>& resampled)
 {
     resampled.clear();
-    Detail::checkSampleTimes(samples.size(), times);
+    Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
     for (size_t i = 0; i < samples.size(); ++i)
     {
         if (!samples[i])
@@ -66,7 +113,6 @@ void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
         }
     }
 
-    const size_t last = times.size() - 1;
     const int32_t count = resampledCount(times.size());
     const float span = shutterClose - shutterOpen;
     const float den = float(count - 1);
@@ -78,23 +124,30 @@ void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
     {
         // A single key stands for the whole shutter: 0 / 0 would give it no time at all.
         const float t = count == 1 ? shutterOpen : (float(i) / den) * span + shutterOpen;
-        // Written as "not after the first time" so that a t that is not a number (a span that
-        // overflowed) clamps too, instead of reaching the bracket search.
-        if (!(t > times[0]))
+        Placement place = placeAt(t, times);
+        if (!place.finite)
+        {
+            // Finite times whose differences overflow a float: placed again in double precision,
+            // where every difference of floats is finite.
+            const double wide = count == 1 ? double(shutterOpen)
+                                           : (double(i) / double(den)) *
+                                                     (double(shutterClose) - double(shutterOpen)) +
+                                                 double(shutterOpen);
+            place = placeAt(wide, times);
+        }
+        if (place.k == 0)
         {
             made.push_back(samples[0]->copy());
         }
-        else if (t >= times[last])
+        else if (place.k == times.size())
         {
-            made.push_back(samples[last]->copy());
+            made.push_back(samples.back()->copy());
         }
         else
         {
-            const size_t k =
-                size_t(std::lower_bound(times.begin(), times.end(), t) - times.begin());
-            const float x = (t - times[k - 1]) / (times[k] - times[k - 1]);
+            const size_t k = place.k;
             Vorn::ObjectPtr blend =
-                Vorn::linearObjectInterpolation(samples[k - 1], samples[k], double(x));
+                Vorn::linearObjectInterpolation(samples[k - 1], samples[k], place.x);
             if (!blend)
             {
                 throw Vorn::Exception(

@@ -89,7 +89,7 @@ VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& sampl
                                    const std::vector<float>& times, float shutterOpen,
                                    float shutterClose)
 {
-    MotionAlgo::Detail::checkSampleTimes(samples.size(), times);
+    MotionAlgo::Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
     if (!isPrimitiveSupported(samples[0]))
     {
         throw Vorn::Exception("Unsupported primitive");

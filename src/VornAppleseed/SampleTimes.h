@@ -14,10 +14,14 @@ namespace MotionAlgo
 namespace Detail
 {
 
-// Throws Vorn::Exception "Number of motion samples and times must be equal.", "Number of motion
-// samples must be at least 1." or "Motion sample times must be in ascending order." (also for a
-// time that is not a number), tested in that order.
-void checkSampleTimes(size_t sampleCount, const std::vector<float>& times);
+// Throws Vorn::Exception, tested in this order:
+// - "Number of motion samples and times must be equal.";
+// - "Number of motion samples must be at least 1.";
+// - "Motion sample time <i> is not finite." for the first infinite or not-a-number time;
+// - "Shutter times must be finite." when either shutter end is infinite or not a number;
+// - "Motion sample times must be in ascending order."
+void checkSampleTimes(size_t sampleCount, const std::vector<float>& times, float shutterOpen,
+                      float shutterClose);
 
 } // namespace Detail
 } // namespace MotionAlgo

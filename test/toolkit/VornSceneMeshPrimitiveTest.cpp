@@ -115,6 +115,13 @@ TEST(MeshPrimitiveTest, EmptyMesh)
     EXPECT_EQ(mesh->variableSize(PrimitiveVariable::Vertex), 0u);
 }
 
+TEST(MeshPrimitiveTest, TheLargestIdCountsOneMoreVertex)
+{
+    const MeshPrimitivePtr mesh = new MeshPrimitive(ints({3}), ints({0, 1, 2147483647}));
+
+    EXPECT_EQ(mesh->variableSize(PrimitiveVariable::Vertex), 2147483648u);
+}
+
 TEST(MeshPrimitiveTest, CreatePlane)
 {
     const MeshPrimitivePtr plane = MeshPrimitive::createPlane(

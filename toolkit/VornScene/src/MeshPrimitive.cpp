@@ -48,7 +48,6 @@ MeshPrimitive::MeshPrimitive(Vorn::ConstIntVectorDataPtr verticesPerFace,
                 "MeshPrimitive: the face sizes add up to %1% vertex ids but %2% are given") %
             numIds % ids.size());
     }
-    int maxId = -1;
     for (size_t i = 0; i < ids.size(); ++i)
     {
         if (ids[i] < 0)
@@ -57,9 +56,9 @@ MeshPrimitive::MeshPrimitive(Vorn::ConstIntVectorDataPtr verticesPerFace,
                 boost::format("MeshPrimitive: vertex id %1% at position %2% is negative") % ids[i] %
                 i);
         }
-        maxId = std::max(maxId, ids[i]);
+        // Counted in size_t: the largest int id plus one does not fit an int.
+        m_numVertices = std::max(m_numVertices, size_t(ids[i]) + 1);
     }
-    m_numVertices = size_t(maxId + 1);
 
     m_verticesPerFace = verticesPerFace->copy();
     m_vertexIds = vertexIds->copy();

@@ -1,0 +1,378 @@
+// Tests of how the mesh conversion splits polygons into triangles, and of the directions and ids
+// real assets bring: extreme normals and the largest vertex id.
+
+#include "VornAppleseed/MeshAlgo.h"
+
+#include "MeshTestUtils.h"
+
+#include "renderer/api/object.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using namespace MeshTestUtils;
+
+using foundation::auto_release_ptr;
+using renderer::GVector3;
+using renderer::MeshObject;
+using VornScene::MeshPrimitive;
+using VornScene::MeshPrimitivePtr;
+using VornScene::PrimitiveVariable;
+
+namespace
+{
+
+using MeshTestUtils::operator<<;
+
+typedef std::array<std::uint32_t, 3> Corners;
+
+auto_release_ptr<MeshObject> convert(const Vorn::Object* mesh)
+{
+    return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(mesh));
+}
+
+std::vector<Corners> vertexTriangles(const MeshObject& mesh)
+{
+    std::vector<Corners> result;
+    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
+    {
+        const auto f = fieldsOf(mesh.get_triangle(t));
+        result.push_back({f[0], f[1], f[2]});
+    }
+    return result;
+}
+
+Imath::V3d asV3d(const GVector3& v)
+{
+    return Imath::V3d(v.x, v.y, v.z);
+}
+
+// Twice the vector area of a polygon (Newell's normal).
+Imath::V3d doubleArea(const std::vector<Imath::V3d>& corners)
+{
+    Imath::V3d sum(0.0);
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        sum += corners[i].cross(corners[(i + 1) % corners.size()]);
+    }
+    return sum;
+}
+
+// Points of the z = 0 plane, optionally carried into a tilted plane.
+std::vector<Imath::V3f> inPlane(const std::vector<Imath::V2f>& corners, bool tilted = false)
+{
+    std::vector<Imath::V3f> result;
+    for (const Imath::V2f& c : corners)
+    {
+        result.push_back(tilted ? Imath::V3f(0.6f * c.x + 1, c.y - 2, 0.8f * c.x + 3)
+                                : Imath::V3f(c.x, c.y, 0));
+    }
+    return result;
+}
+
+std::vector<Imath::V2f> reversed(std::vector<Imath::V2f> corners)
+{
+    std::reverse(corners.begin(), corners.end());
+    return corners;
+}
+
+const std::vector<Imath::V2f> LShape = {{2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}};
+const std::vector<Imath::V2f> Comb = {{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 1}, {3, 1},
+                                      {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+
+struct PolygonCase
+{
+    const char* name;
+    std::vector<Imath::V3f> corners;
+    // The triangles as vertex ids (the face's ids are 0 ... n - 1); empty where only the area and
+    // the windings are checked.
+    std::vector<Corners> expected;
+    // False for a face that crosses itself: it has no area for the triangles to match.
+    bool simple = true;
+};
+
+class MeshAlgoPolygons : public testing::TestWithParam<PolygonCase>
+{
+};
+
+const PolygonCase PolygonCases[] = {
+    {"ConvexHexagonKeepsTheFan",
+     inPlane({{2, 0}, {4, 1}, {4, 3}, {2, 4}, {0, 3}, {0, 1}}),
+     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}},
+    {"DartWithTheReflexCornerAt1",
+     inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}}),
+     {{3, 0, 1}, {3, 1, 2}}},
+    {"DartWithTheReflexCornerAt3",
+     inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}),
+     {{3, 0, 1}, {3, 1, 2}}},
+    {"LShapedHexagon", inPlane(LShape), {}},
+    {"LShapedHexagonClockwise", inPlane(reversed(LShape)), {}},
+    {"LShapedHexagonInATiltedPlane", inPlane(LShape, true), {}},
+    {"Comb", inPlane(Comb), {}},
+    // A square with a square hole, joined by an edge walked both ways: positions repeat.
+    {"SquareWithAHoleJoinedByABridge",
+     inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}),
+     {}},
+    // No clean split exists: the fan, deterministically.
+    {"SelfIntersectingFallsBackToTheFan",
+     inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}),
+     {{0, 1, 2}, {0, 2, 3}},
+     false},
+    // Far beyond what single precision can square: split in double precision.
+    {"HugeDart",
+     inPlane({{2e30f, 2e30f}, {1e30f, 1e30f}, {0, 2e30f}, {1e30f, 0}}),
+     {{3, 0, 1}, {3, 1, 2}}},
+    {"NotANumberCornerKeepsTheFan",
+     inPlane({{2, 2}, {1, 1}, {std::nanf(""), 2}, {1, 0}}),
+     {{0, 1, 2}, {0, 2, 3}},
+     false},
+    {"InfiniteCornerKeepsTheFan",
+     inPlane({{2, 1}, {1, 1}, {1, 2}, {0, std::numeric_limits<float>::infinity()}, {0, 0}, {2, 0}}),
+     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}},
+     false},
+    {"AllCornersAtOnePointKeepTheFan",
+     inPlane({{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}),
+     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}},
+    {"DegenerateFallsBackToTheFan",
+     inPlane({{0, 0}, {1, 0}, {2, 0}, {3, 0}}),
+     {{0, 1, 2}, {0, 2, 3}}},
+};
+
+} // namespace
+
+TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
+{
+    const PolygonCase& c = GetParam();
+    const size_t n = c.corners.size();
+    std::vector<int> ids(n);
+    std::vector<Imath::V2f> uvs;
+    for (size_t i = 0; i < n; ++i)
+    {
+        ids[i] = int(i);
+        uvs.emplace_back(float(i), 0.5f);
+    }
+    const MeshPrimitivePtr mesh = makeMesh({int(n)}, ids, c.corners);
+    setVariable(mesh.get(), "uv", PrimitiveVariable::FaceVarying, v2fs(uvs));
+
+    const auto meshObject = convert(mesh.get());
+
+    ASSERT_EQ(meshObject->get_triangle_count(), n - 2);
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+    if (!c.expected.empty())
+    {
+        EXPECT_EQ(vertexTriangles(*meshObject), c.expected);
+    }
+    std::vector<Imath::V3d> polygon;
+    for (const Imath::V3f& p : c.corners)
+    {
+        polygon.emplace_back(p.x, p.y, p.z);
+    }
+    const Imath::V3d faceArea = doubleArea(polygon);
+    double area = 0;
+    for (size_t t = 0; t < n - 2; ++t)
+    {
+        const auto f = fieldsOf(meshObject->get_triangle(t));
+        const Imath::V3d triangleArea =
+            doubleArea({asV3d(meshObject->get_vertex(f[0])), asV3d(meshObject->get_vertex(f[1])),
+                        asV3d(meshObject->get_vertex(f[2]))});
+        if (c.simple)
+        {
+            EXPECT_GE(triangleArea.dot(faceArea), 0.0) << "triangle " << t << " is turned over";
+        }
+        area += triangleArea.length();
+        // The face-varying "uv" of each corner names that corner.
+        for (size_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(meshObject->get_tex_coords(f[6 + k]).x, float(f[k]))
+                << "triangle " << t << " corner " << k;
+        }
+    }
+    if (c.simple)
+    {
+        EXPECT_NEAR(area, faceArea.length(), 1e-9 * faceArea.length());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoPolygons, testing::ValuesIn(PolygonCases), CaseName());
+
+TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
+{
+    // A triangle, the dart with its reflex corner at 1, and a convex quad: the dart's triangles
+    // come in its place, and indexed face-varying "uv" and face-varying "N" follow its corners.
+    const MeshPrimitivePtr mesh = makeMesh({3, 4, 4}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                           {{0, 0, 0},
+                                            {1, 0, 0},
+                                            {0, 1, 0},
+                                            {2, 2, 0},
+                                            {1, 1, 0},
+                                            {0, 2, 0},
+                                            {1, 0, 0},
+                                            {0, 0, 0},
+                                            {1, 0, 0},
+                                            {1, 1, 0},
+                                            {0, 1, 0}});
+    setVariable(mesh.get(), "uv", PrimitiveVariable::FaceVarying, v2fs(std::vector<Imath::V2f>(11)),
+                ints({10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    std::vector<Imath::V3f> normals;
+    for (int i = 0; i < 11; ++i)
+    {
+        normals.emplace_back(0, 0, float(i + 1));
+    }
+    normals[4] = Imath::V3f(0, 1, 0);
+    setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(normals));
+
+    const auto meshObject = convert(mesh.get());
+
+    EXPECT_EQ(vertexTriangles(*meshObject),
+              (std::vector<Corners>{{0, 1, 2}, {6, 3, 4}, {6, 4, 5}, {7, 8, 9}, {7, 9, 10}}));
+    std::vector<std::uint32_t> texCoords;
+    for (size_t t = 0; t < meshObject->get_triangle_count(); ++t)
+    {
+        const auto f = fieldsOf(meshObject->get_triangle(t));
+        texCoords.insert(texCoords.end(), {f[6], f[7], f[8]});
+        EXPECT_EQ(f[3], 3 * t);
+    }
+    EXPECT_EQ(texCoords,
+              (std::vector<std::uint32_t>{10, 9, 8, 4, 7, 6, 4, 6, 5, 3, 2, 1, 3, 1, 0}));
+    // The dart's second triangle starts at corner 6 of the mesh and then has its reflex corner 4.
+    ASSERT_EQ(meshObject->get_vertex_normal_count(), 15u);
+    EXPECT_EQ(meshObject->get_vertex_normal(6), GVector3(0, 0, 1));
+    EXPECT_EQ(meshObject->get_vertex_normal(7), GVector3(0, 1, 0));
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+}
+
+// --- Deformation keys through the same triangles -------------------------------------------------
+
+namespace
+{
+
+// The dart and a convex quad, with face-varying "N" whose directions differ from corner to corner
+// and from sample to sample; "P" scaled by `scale`, which keeps the triangles.
+MeshPrimitivePtr hardEdgedSample(float scale, float turn)
+{
+    std::vector<Imath::V3f> p = inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}, {3, 0}, {4, 0}, {4, 1}});
+    for (Imath::V3f& point : p)
+    {
+        point *= scale;
+    }
+    const MeshPrimitivePtr mesh = makeMesh({4, 4}, {0, 1, 2, 3, 4, 5, 6, 0}, p);
+    std::vector<Imath::V3f> normals;
+    for (int i = 0; i < 8; ++i)
+    {
+        normals.emplace_back(std::sin(turn * float(i)), std::cos(turn * float(i)), 2.0f);
+    }
+    setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(normals));
+    return mesh;
+}
+
+} // namespace
+
+TEST(MeshAlgoPolygons, FaceVaryingNormalsOfPolygonsDeform)
+{
+    const std::vector<Vorn::ObjectPtr> samples = {hardEdgedSample(1, 0.3f),
+                                                  hardEdgedSample(2, 0.7f)};
+    const auto staticKey = convert(samples[1].get());
+
+    const auto meshObject = auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(samples));
+
+    ASSERT_EQ(meshObject->get_vertex_normal_count(), 12u);
+    ASSERT_EQ(staticKey->get_vertex_normal_count(), 12u);
+    EXPECT_EQ(vertexTriangles(*meshObject), vertexTriangles(*staticKey));
+    for (size_t i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(meshObject->get_vertex_normal_pose(i, 0), staticKey->get_vertex_normal(i))
+            << "normal " << i;
+    }
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+}
+
+// --- Extreme directions ------------------------------------------------------------------------
+
+namespace
+{
+
+const float Infinity = std::numeric_limits<float>::infinity();
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+struct ExtremeCase
+{
+    const char* name;
+    Imath::V3f input;
+    GVector3 expected;
+    bool notFinite;
+};
+
+class MeshAlgoExtremeDirections : public testing::TestWithParam<ExtremeCase>
+{
+};
+
+const ExtremeCase ExtremeCases[] = {
+    // From a real scan: the squared length overflows.
+    {"Huge", {-0.00579f, -4.52e23f, -2.68e16f}, {-1.28097345e-26f, -1.0f, -5.92920355e-8f}, false},
+    {"HugeAlongX", {-1e20f, 0, 0}, {-1, 0, 0}, false},
+    {"LargestFloats", {3.4e38f, -3.4e38f, 0}, {0.707106769f, -0.707106769f, 0}, false},
+    // The squared length underflows to zero.
+    {"TinyAlongX", {-1e-30f, 0, 0}, {-1, 0, 0}, false},
+    {"TinyAlongY", {0, -1e-25f, 0}, {0, -1, 0}, false},
+    {"Subnormal", {1e-40f, 1e-40f, 0}, {0.707106769f, 0.707106769f, 0}, false},
+    {"InfiniteAlongX", {Infinity, 5, 0}, {1, 0, 0}, true},
+    {"InfiniteInTwoComponents", {-Infinity, 2, Infinity}, {-0.707106769f, 0, 0.707106769f}, true},
+    {"NotANumber", {NaN, 1, 0}, {1, 0, 0}, true},
+    {"ZeroStaysX", {0, 0, 0}, {1, 0, 0}, false},
+};
+
+} // namespace
+
+TEST_P(MeshAlgoExtremeDirections, BecomeUnitAndPointTheInputsWay)
+{
+    const ExtremeCase& c = GetParam();
+    const MeshPrimitivePtr mesh = twoTriangles();
+    const std::vector<Imath::V3f> values = {c.input, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    setVariable(mesh.get(), "N", PrimitiveVariable::Vertex, v3fs(values));
+    setVariable(mesh.get(), "uTangent", PrimitiveVariable::Vertex, v3fs(values));
+    // A key of the same values is normalised the same way.
+    const MeshPrimitivePtr key = mesh->copy();
+    CapturedMessages messages;
+
+    const auto meshObject = auto_release_ptr<MeshObject>(
+        VornAppleseed::MeshAlgo::convert(std::vector<const Vorn::Object*>{mesh.get(), key.get()}));
+
+    for (const GVector3& result :
+         {meshObject->get_vertex_normal(0), meshObject->get_vertex_tangent(0),
+          meshObject->get_vertex_normal_pose(0, 0), meshObject->get_vertex_tangent_pose(0, 0)})
+    {
+        EXPECT_FLOAT_EQ(result.x, c.expected.x);
+        EXPECT_FLOAT_EQ(result.y, c.expected.y);
+        EXPECT_FLOAT_EQ(result.z, c.expected.z);
+    }
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+    std::vector<std::string> expected;
+    if (c.notFinite)
+    {
+        const std::string normals = meshWarning(
+            "Variable \"N\" has values that are not finite - 1 of 4 normals stored as unit "
+            "directions.");
+        const std::string tangents = meshWarning(
+            "Variable \"uTangent\" has values that are not finite - 1 of 4 tangents stored as "
+            "unit directions.");
+        // The base's, then the key's.
+        expected = {normals, tangents, normals, tangents};
+    }
+    EXPECT_EQ(messages.lines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoExtremeDirections, testing::ValuesIn(ExtremeCases),
+                         CaseName());
+
+TEST(MeshAlgoVertexIds, TheLargestIdIsNamedAsGiven)
+{
+    const MeshPrimitivePtr mesh = makeMesh({3}, {0, 1, INT_MAX}, points(3));
+
+    EXPECT_EQ(exceptionText([&] { convert(mesh.get()); }),
+              "MeshPrimitive vertex id 2147483647 is out of range: \"P\" primitive variable has 3 "
+              "values.");
+}
