@@ -40,9 +40,17 @@ std::atomic<bool> g_counting(false);
 std::atomic<std::int64_t> g_allocated(0);
 std::atomic<std::int64_t> g_peak(0);
 
-void* allocate(size_t size)
+void* allocate(size_t size, size_t alignment = 0)
 {
-    void* p = std::malloc(size == 0 ? 1 : size);
+    void* p = nullptr;
+    if (alignment == 0)
+    {
+        p = std::malloc(size == 0 ? 1 : size);
+    }
+    else if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0)
+    {
+        p = nullptr;
+    }
     if (!p)
     {
         throw std::bad_alloc();
@@ -78,6 +86,22 @@ void* operator new(size_t size)
 void* operator new[](size_t size)
 {
     return allocate(size);
+}
+
+// The mesh object aligns its large arrays.
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    return allocate(size, size_t(alignment));
+}
+
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    deallocate(p);
+}
+
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    deallocate(p);
 }
 
 void operator delete(void* p) noexcept
