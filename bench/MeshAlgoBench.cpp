@@ -238,13 +238,25 @@ void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
     timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
+    // Whichever of two large conversions runs first after the others' memory was freed can wait
+    // for the kernel to assemble huge pages again, which at 10^7 faces swings the ratio from 0.8
+    // to 2: the conversion and the loop take turns to go first, across repetitions too.
+    static size_t s_turn = 0;
     for (auto _ : state)
     {
+        const bool loopFirst = (s_turn++ % 2) != 0;
+        if (loopFirst)
+        {
+            totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+        }
         double peak = 0;
         const double ours = timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, &peak);
         totals.ours += ours;
         totals.peak += peak;
-        totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+        if (!loopFirst)
+        {
+            totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+        }
         totals.copy += timedCopy(source);
         if (fanned)
         {
