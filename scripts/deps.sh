@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ clang-format libboost-dev libboost-thread-dev libimath-dev
-          libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev assimp-testmodels)
+          libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev assimp-testmodels
+          clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, a strict build (warnings as errors, AddressSanitizer with
 # LeakSanitizer, UBSan) and every test under CTest, then the same tests built against a system
-# appleseed (a stand-in install, without sanitizers to keep it quick). Installs missing packages
-# first.
+# appleseed (a stand-in install, without sanitizers to keep it quick), the concurrency tests again
+# under ThreadSanitizer, and a short run of every fuzzer. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Parallel jobs for the build and CTest; VORN_JOBS lowers it on a shared machine.
 jobs="${VORN_JOBS:-$(nproc)}"
+# Seconds each fuzzer runs; VORN_FUZZ_SECONDS lengthens (or shortens) the runs.
+fuzz_seconds="${VORN_FUZZ_SECONDS:-15}"
 
 bash scripts/deps.sh
 
@@ -42,3 +44,31 @@ cmake -S . -B "$system/build" -DCMAKE_BUILD_TYPE=Release -DVORNAPPLESEED_WARNING
     -DAPPLESEED_DEPENDENCY_INCLUDE_DIRS="/usr/include/Imath"
 cmake --build "$system/build" --parallel "$jobs"
 ctest --test-dir "$system/build" --output-on-failure --parallel "$jobs"
+
+echo "== Thread sanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON -DVORNAPPLESEED_SANITIZE_THREAD=ON \
+    -DVORNAPPLESEED_BUILD_BENCHMARKS=OFF -DVORNAPPLESEED_BUILD_EXAMPLES=OFF
+cmake --build build-tsan --parallel "$jobs" --target VornAppleseedConcurrencyTests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
+    --label-regex concurrency --no-tests=error
+
+echo "== Fuzzing"
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON -DVORNAPPLESEED_FUZZ=ON -DVORNAPPLESEED_BUILD_TESTS=OFF \
+    -DVORNAPPLESEED_BUILD_BENCHMARKS=OFF -DVORNAPPLESEED_BUILD_EXAMPLES=OFF
+cmake --build build-fuzz --parallel "$jobs"
+# Each fuzzer starts from its committed seeds in a corpus of its own, outside the tree.
+fuzzers=()
+for seeds in fuzz/corpus/*/; do
+    fuzzer="$(basename "$seeds")"
+    fuzzers+=("$fuzzer")
+    mkdir -p "build-fuzz/corpus/$fuzzer" "build-fuzz/artifacts/$fuzzer"
+    cp -n "$seeds"* "build-fuzz/corpus/$fuzzer/"
+done
+printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} sh -c \
+    'build-fuzz/fuzz/{} -max_total_time='"$fuzz_seconds"' -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/artifacts/{}/ build-fuzz/corpus/{} \
+        > build-fuzz/{}.log 2>&1 \
+     && echo "{}: $(grep -o "number_of_executed_units: [0-9]*" build-fuzz/{}.log)" \
+     || { tail -n 60 build-fuzz/{}.log; echo "{} failed; input in build-fuzz/artifacts/{}/"; exit 255; }'

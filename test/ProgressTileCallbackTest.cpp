@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -284,4 +285,39 @@ TEST(ProgressTileCallback, LinesReachTheToolkitThroughTheLogTarget)
         EXPECT_EQ(received[i].context, "appleseed") << i;
         EXPECT_EQ(received[i].message, expected[i]) << i;
     }
+}
+
+TEST(ProgressTileCallback, CountIsRightWhateverTheLogTargetDoes)
+{
+    // A target that throws on the line of the frame's last tile, as a failing message handler
+    // would.
+    class ThrowingTarget : public foundation::ILogTarget
+    {
+    public:
+        void release() override {}
+        void write(const foundation::LogMessage::Category, const char*, const size_t, const char*,
+                   const char* message) override
+        {
+            if (std::string(message) == "rendering, 100.0% done")
+                throw std::runtime_error("target failed");
+        }
+    };
+
+    const auto_release_ptr<renderer::Frame> frame = makeFrame("100 100", "50 50");
+    const auto_release_ptr<ProgressTileCallbackFactory> factory = makeFactory();
+    const auto_release_ptr<renderer::ITileCallback> callback(factory->create());
+    {
+        ThrowingTarget target;
+        renderer::global_logger().add_target(&target);
+        callback->on_tile_end(frame.get(), 0, 0);
+        callback->on_tile_end(frame.get(), 1, 0);
+        callback->on_tile_end(frame.get(), 0, 1);
+        EXPECT_THROW(callback->on_tile_end(frame.get(), 1, 1), std::runtime_error);
+        renderer::global_logger().remove_target(&target);
+    }
+
+    // The next frame, without a frame-begin call to reset anything, starts from zero.
+    appleseed_test::GlobalLogCapture log;
+    callback->on_tile_end(frame.get(), 0, 0);
+    EXPECT_EQ(log.texts(), lines({"25.0%"}));
 }

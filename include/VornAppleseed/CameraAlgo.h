@@ -20,14 +20,20 @@ class Camera;
 // is the caller's business. Its parameters are texts: numbers as foundation::to_string writes a
 // float (six significant digits), written only for the keys its model uses. No value is validated
 // and nothing is logged. No state is kept, so conversions may run on several threads at once.
+// A null pointer argument is refused with Vorn::Exception "<Argument> is null."; every refusal
+// comes before anything is created.
+//
+// Thrown:
+// - "Camera is null."
+// - "Unknown camera projection"
 
 namespace VornAppleseed
 {
 namespace CameraAlgo
 {
 
-// A new appleseed camera for `camera`, which must not be null. The model follows the projection:
-// "perspective" gives "pinhole_camera" for an f-stop of exactly zero (-0 included) and
+// A new appleseed camera for `camera` (null is refused: "Camera is null."). The model follows the
+// projection: "perspective" gives "pinhole_camera" for an f-stop of exactly zero (-0 included) and
 // "thinlens_camera" for any other (negative and NaN included); "orthographic" gives
 // "orthographic_camera". A perspective camera's film size and shift are scaled by the focal length
 // and the world scale; an orthographic camera's are used as read. An empty frustum gives film

@@ -37,6 +37,7 @@ class MeshObject;
 //   as unit directions."
 // A failure throws Vorn::Exception and leaves nothing allocated. No state, no locks: concurrent
 // calls on different meshes are independent.
+// Null: a null object or sample is refused ("Unsupported primitive") before anything is created.
 
 namespace VornAppleseed
 {

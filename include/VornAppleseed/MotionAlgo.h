@@ -19,6 +19,7 @@ class Object;
 // except where a difference of finite times overflows a float: those times are placed in double
 // precision, so finite times always give blends between the samples. Failures throw
 // Vorn::Exception. No state, no locks.
+// Null: a null sample is refused ("Motion sample <i> is null.") before anything is made.
 
 namespace VornAppleseed
 {

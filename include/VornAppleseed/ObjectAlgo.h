@@ -22,6 +22,7 @@ class Object;
 // release(). Inputs are only read. Failures throw Vorn::Exception and leave nothing allocated;
 // warnings about unusable optional mesh data go to Vorn::msg (see MeshAlgo.h). No state, no locks:
 // concurrent calls on different objects are independent.
+// Null: a null object or sample is refused with the texts below, before anything is created.
 
 namespace VornAppleseed
 {

@@ -31,10 +31,14 @@ namespace VornAppleseed
 // not released it yet, and no release() destroys it while someone else still holds it. The
 // factory itself is made with new and destroyed by its release().
 //
-// Failures: nothing of their own. boost::thread_resource_error leaves the constructors when the
-// mutex cannot be created; boost::lock_error leaves on_tile_end when the mutex cannot be locked
-// (the tile is then not counted). Whatever a log target throws passes through on_tile_end, the
-// tile counted and the mutex unlocked.
+// Failures: a null pointer argument is refused with Vorn::Exception "<Argument> is null." before
+// anything changes. boost::thread_resource_error leaves the constructors when the mutex cannot be
+// created; boost::lock_error leaves on_tile_end when the mutex cannot be locked (the tile is then
+// not counted). Whatever a log target throws passes through on_tile_end, the tile counted, the
+// count of a finished frame already back at 0, and the mutex unlocked.
+//
+// Thrown:
+// - "Frame is null."
 class VORNAPPLESEED_API ProgressTileCallback : public renderer::TileCallbackBase
 {
 public:
@@ -53,7 +57,9 @@ public:
     // line, all under the mutex. The percentage is count * 100 / total pixels of the image; for
     // an image whose properties count no pixels the text is "n/a" while nothing has been counted
     // and "infinite" after, without a percent sign. When the count reaches the total exactly it
-    // goes back to 0 for the next frame. Precondition: the tile lies within the frame's image.
+    // goes back to 0 for the next frame, before the line is written. A null frame is refused
+    // ("Frame is null.") and nothing is counted. Precondition: the tile lies within the frame's
+    // image.
     void on_tile_end(const renderer::Frame* frame, const size_t tile_x,
                      const size_t tile_y) override;
 

@@ -25,6 +25,7 @@ class ShaderNetwork;
 // - The walk keeps its own stack, so chains of any depth convert on an ordinary thread stack, and
 //   the time taken grows linearly with the shaders and connections converted.
 // - No shared state: calls on several threads at once are safe.
+// - Null: a null network is refused ("Shader network is null.") before anything is created.
 
 namespace VornAppleseed
 {

@@ -23,7 +23,11 @@ class TransformSequence;
 // double, and the inverse computed in double from that widened input (not a widened
 // single-precision inverse). A singular matrix is no error: its inverse is the identity. Times are
 // passed to appleseed unchanged. Nothing is logged; no state is kept, so every function is safe to
-// call from several threads on distinct outputs.
+// call from several threads on distinct outputs. Every argument is a reference, so there is no null
+// to refuse ("<Argument> is null." is the library's rule for pointers).
+//
+// Thrown:
+// - "TransformAlgo::makeTransformSequence : %1% times but only %2% matrices"
 
 namespace VornAppleseed
 {

@@ -19,7 +19,8 @@ namespace VornAppleseed
 // file and line are dropped. The target keeps no state and takes no lock, so appleseed may call it
 // from any thread; serialising the output is the toolkit handler's business. Create it with new,
 // register it with a logger (which never releases it), remove it before disposing of it through
-// release().
+// release(). Null pointers from appleseed are no error: the file and header are not read, and a
+// null message is forwarded as an empty one (a log target refuses nothing).
 class VORNAPPLESEED_API VornLogTarget : public foundation::ILogTarget
 {
 public:

@@ -16,6 +16,14 @@
 
 renderer::Camera* VornAppleseed::CameraAlgo::convert(const VornScene::Camera* camera)
 {
+    // Everything that can refuse the camera comes before anything is built.
+    if (camera == nullptr)
+        throw Vorn::Exception("Camera is null.");
+    const std::string& projection = camera->getProjection();
+    const bool perspective = projection == "perspective";
+    if (!perspective && projection != "orthographic")
+        throw Vorn::Exception("Unknown camera projection");
+
     renderer::ParamArray params;
 
     // appleseed's shutter opens and closes over an interval each; the toolkit's does so at once.
@@ -25,15 +33,12 @@ renderer::Camera* VornAppleseed::CameraAlgo::convert(const VornScene::Camera* ca
     params.insert("shutter_close_begin_time", shutter[1]);
     params.insert("shutter_close_end_time", shutter[1]);
 
-    const renderer::CameraFactoryRegistrar registrar{foundation::SearchPaths()};
-    const renderer::ICameraFactory* factory = nullptr;
-
-    const std::string& projection = camera->getProjection();
+    const char* model = "orthographic_camera";
     Imath::V2f shift = camera->getApertureOffset();
     // Imath sizes an empty box (max < min on either axis) as zero on both axes.
     Imath::V2f film = camera->frustum().size();
 
-    if (projection == "perspective")
+    if (perspective)
     {
         // The frustum lies on the plane at distance 1; appleseed wants the film at the focal
         // length, in world units.
@@ -45,23 +50,15 @@ renderer::Camera* VornAppleseed::CameraAlgo::convert(const VornScene::Camera* ca
 
         if (camera->getFStop() == 0.0f)
         {
-            factory = registrar.lookup("pinhole_camera");
+            model = "pinhole_camera";
         }
         else
         {
-            factory = registrar.lookup("thinlens_camera");
+            model = "thinlens_camera";
             params.insert("f_stop", camera->getFStop());
             params.insert("autofocus_enabled", "false");
             params.insert("focal_distance", camera->getFocusDistance());
         }
-    }
-    else if (projection == "orthographic")
-    {
-        factory = registrar.lookup("orthographic_camera");
-    }
-    else
-    {
-        throw Vorn::Exception("Unknown camera projection");
     }
 
     params.insert("film_dimensions",
@@ -69,6 +66,8 @@ renderer::Camera* VornAppleseed::CameraAlgo::convert(const VornScene::Camera* ca
     params.insert("shift_x", shift.x);
     params.insert("shift_y", shift.y);
 
-    foundation::auto_release_ptr<renderer::Camera> result = factory->create("camera", params);
+    const renderer::CameraFactoryRegistrar registrar{foundation::SearchPaths()};
+    foundation::auto_release_ptr<renderer::Camera> result =
+        registrar.lookup(model)->create("camera", params);
     return result.release();
 }

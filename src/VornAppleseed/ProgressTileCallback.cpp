@@ -1,5 +1,7 @@
 #include "VornAppleseed/ProgressTileCallback.h"
 
+#include "Vorn/Exception.h"
+
 #include "foundation/image/canvasproperties.h"
 #include "foundation/image/image.h"
 #include "foundation/image/tile.h"
@@ -55,6 +57,8 @@ void VornAppleseed::ProgressTileCallback::on_tiled_frame_begin(const renderer::F
 void VornAppleseed::ProgressTileCallback::on_tile_end(const renderer::Frame* frame,
                                                       const size_t tile_x, const size_t tile_y)
 {
+    if (frame == nullptr)
+        throw Vorn::Exception("Frame is null.");
     boost::lock_guard<boost::mutex> lock(m_mutex);
     log_progress(frame, tile_x, tile_y);
 }
@@ -65,13 +69,15 @@ void VornAppleseed::ProgressTileCallback::log_progress(const renderer::Frame* fr
     const foundation::Image& image = frame->image();
     const size_t total = image.properties().m_pixel_count;
     m_rendered_pixels += image.tile(tile_x, tile_y).get_pixel_count();
+    const std::string progress = progressText(m_rendered_pixels, total);
 
-    renderer::global_logger().write(foundation::LogMessage::Info, __FILE__, __LINE__,
-                                    "rendering, %s done",
-                                    progressText(m_rendered_pixels, total).c_str());
-
+    // The count is settled before the line goes out: a log target that throws must not leave a
+    // finished frame's total behind for the next frame to add to.
     if (m_rendered_pixels == total)
         m_rendered_pixels = 0;
+
+    renderer::global_logger().write(foundation::LogMessage::Info, __FILE__, __LINE__,
+                                    "rendering, %s done", progress.c_str());
 }
 
 VornAppleseed::ProgressTileCallbackFactory::ProgressTileCallbackFactory()

@@ -1,0 +1,116 @@
+// Parameter maps of every value type (null included) through the four parameter conversions.
+// Nothing is thrown; the inputs are unchanged; the plain conversions agree with each other and
+// write only the map's keys; every OSL text is one appleseed's parser takes back unchanged, unless
+// it is one of the texts known to be refused (an empty array, a value that is not a number).
+
+#include "FuzzInput.h"
+
+#include "VornAppleseed/ParameterAlgo.h"
+
+#include "appleseed/LogCapture.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/shadergroup.h"
+#include "renderer/api/utility.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace
+{
+
+// Texts the parser refuses by design: arrays need at least one value, and numbers are finite.
+bool refusedByDesign(const std::string& text)
+{
+    const bool emptyArray = text.size() >= 3 && text.compare(text.size() - 3, 3, "[] ") == 0;
+    return emptyArray || text.find("nan") != std::string::npos ||
+           text.find("inf") != std::string::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput::Source in(data, size);
+    std::map<Vorn::InternedString, Vorn::DataPtr> parameters;
+    std::map<Vorn::InternedString, Vorn::DataPtr> copies;
+    for (int n = in.in(0, 6); n > 0; --n)
+    {
+        // A ParamArray takes names as C strings, so names that differ only after a NUL would
+        // collide there; kept out until plain parameter names with a NUL are refused.
+        const std::string name = FuzzInput::KnownFaults ? in.name() : in.name().c_str();
+        const Vorn::DataPtr value = in.data();
+        parameters[name] = value;
+        copies[name] = value ? Vorn::runTimeCast<Vorn::Data>(value->copy()) : nullptr;
+    }
+
+    renderer::ParamArray plain, osl;
+    FuzzInput::check(FuzzInput::onlyVornExceptions(
+                         [&]
+                         {
+                             plain = VornAppleseed::ParameterAlgo::convertParams(parameters);
+                             osl =
+                                 VornAppleseed::ParameterAlgo::convertShaderParameters(parameters);
+                         }),
+                     "a parameter conversion threw");
+
+    for (const auto& entry : plain.strings())
+    {
+        const auto found = parameters.find(entry.key());
+        FuzzInput::check(found != parameters.end(), "convertParams wrote a key of its own",
+                         entry.key());
+        renderer::ParamArray one;
+        VornAppleseed::ParameterAlgo::setParam(entry.key(), found->second.get(), one);
+        FuzzInput::check(one.strings().size() == 1 &&
+                             std::string(one.get(entry.key())) == entry.value(),
+                         "setParam and convertParams disagree", entry.key());
+    }
+    // The two plain forms agree wherever both write a value, bools apart ("1" against "true").
+    for (const auto& parameter : parameters)
+    {
+        const char* key = parameter.first.c_str();
+        if (!plain.strings().exist(key) ||
+            Vorn::runTimeCast<const Vorn::BoolData>(parameter.second.get()))
+            continue;
+        const std::string text = VornAppleseed::ParameterAlgo::dataToString(parameter.second);
+        // The array takes C strings: a string value ends at its first NUL there.
+        FuzzInput::check(std::string(text.c_str()) == plain.get(key),
+                         "dataToString and convertParams disagree",
+                         "\"" + parameter.first.string() + "\" written \"" + text + "\"");
+    }
+
+    // Every text through the bundled layer's OSL parser, one parameter at a time.
+    for (const auto& entry : osl.strings())
+    {
+        renderer::ParamArray one;
+        one.insert(entry.key(), entry.value());
+        appleseed_test::GlobalLogCapture log;
+        const foundation::auto_release_ptr<renderer::ShaderGroup> group =
+            renderer::ShaderGroupFactory::create("group");
+        group->add_shader("shader", "Test/shader", "layer", one);
+        const renderer::Shader& shader = *group->shaders().get_by_index(0);
+        const renderer::ShaderParam* parsed = shader.shader_params().get_by_name(entry.key());
+        const std::string text = entry.value();
+        if (parsed)
+        {
+            const bool isString = text.compare(0, 7, "string ") == 0;
+            FuzzInput::check(isString || parsed->get_value_as_string() == text,
+                             "the parser reads an OSL text back differently", text);
+        }
+        else
+        {
+            FuzzInput::check(refusedByDesign(text), "the parser refuses an OSL text", text);
+            FuzzInput::check(log.texts().size() == 1, "a refused text is not reported once", text);
+        }
+    }
+
+    for (const auto& parameter : parameters)
+    {
+        const Vorn::DataPtr& copy = copies[parameter.first];
+        FuzzInput::check(parameter.second ? parameter.second->isEqualTo(copy.get()) : !copy,
+                         "an input value changed", parameter.first.string());
+    }
+    return 0;
+}

@@ -1,0 +1,119 @@
+// Shader networks of any shape: missing and unknown shaders, loops, component connections, every
+// parameter type, deep chains. Only Vorn::Exception escapes; the caller's network is unchanged; a
+// group has unique layer names, ends with the output's layer, and connects only its own layers.
+
+#include "FuzzInput.h"
+
+#include "VornAppleseed/ShaderNetworkAlgo.h"
+
+#include "VornScene/Shader.h"
+#include "VornScene/ShaderNetwork.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/shadergroup.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace
+{
+
+using VornScene::ShaderNetwork;
+
+std::string handle(FuzzInput::Source& in)
+{
+    const char* handles[] = {"a", "b", "c", "d", "e", "f", "g", "surface"};
+    std::string result = in.pick(handles);
+    if (in.in(0, 15) == 15)
+        result += std::string(1, '\0') + "x";
+    return result;
+}
+
+VornScene::ShaderPtr shader(FuzzInput::Source& in)
+{
+    const char* types[] = {"osl:surface", "osl:shader", "surface", "OSL:shader", "osl:", ""};
+    VornScene::ShaderPtr result = new VornScene::Shader(in.name(), in.pick(types));
+    for (int n = in.in(0, 4); n > 0; --n)
+        result->parameters()[in.name()] = in.data();
+    return result;
+}
+
+ShaderNetwork::Parameter parameter(FuzzInput::Source& in, const char* const (&names)[6])
+{
+    return ShaderNetwork::Parameter(handle(in), in.pick(names));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput::Source in(data, size);
+    const VornScene::ShaderNetworkPtr network = new ShaderNetwork();
+    for (int n = in.in(0, 10); n > 0; --n)
+        network->setShader(handle(in), shader(in));
+
+    const char* const sources[] = {"out", "out.r", "out.g", "out.x", "", "result"};
+    const char* const destinations[] = {"in", "Cs.r", "Cs.b", "P.y", "Kd", "in.z"};
+    for (int n = in.in(0, 16); n > 0; --n)
+    {
+        // The toolkit refuses a connection into a shader it does not hold.
+        const ShaderNetwork::Connection connection(parameter(in, sources),
+                                                   parameter(in, destinations));
+        FuzzInput::onlyVornExceptions([&] { network->addConnection(connection); });
+    }
+    if (in.in(0, 3) == 0)
+    {
+        // A chain link0 <- link1 <- ...
+        // Now and then deep enough to overflow a walk that recursed once per link.
+        // (rarely: one such conversion takes about a second under the sanitizers; and never once
+        // the input has run out, when every draw gives its lowest value).
+        const int depth = in.in(0, 1023) == 1023 ? 30000 : in.in(1, 64);
+        for (int i = 0; i < depth; ++i)
+        {
+            const std::string link = "link" + std::to_string(i);
+            network->setShader(link, new VornScene::Shader("Test/link", "osl:shader"));
+            if (i > 0)
+            {
+                network->addConnection(ShaderNetwork::Connection(
+                    ShaderNetwork::Parameter(link, "out"),
+                    ShaderNetwork::Parameter("link" + std::to_string(i - 1), "in")));
+            }
+        }
+        network->setOutput(ShaderNetwork::Parameter("link0", "out"));
+    }
+    else if (in.in(0, 7) != 0)
+    {
+        network->setOutput(ShaderNetwork::Parameter(handle(in), in.boolean() ? "out" : ""));
+    }
+    const Vorn::ObjectPtr before = network->copy();
+
+    foundation::auto_release_ptr<renderer::ShaderGroup> group;
+    if (FuzzInput::onlyVornExceptions(
+            [&]
+            {
+                group = foundation::auto_release_ptr<renderer::ShaderGroup>(
+                    VornAppleseed::ShaderNetworkAlgo::convert(network.get()));
+            }))
+    {
+        std::set<std::string> layers;
+        std::string last;
+        for (const renderer::Shader& layer : group->shaders())
+        {
+            FuzzInput::check(layers.insert(layer.get_layer()).second, "two layers share a name",
+                             layer.get_layer());
+            last = layer.get_layer();
+        }
+        FuzzInput::check(last == network->getOutput().shader.string(),
+                         "the output's layer is not the last", last);
+        for (const renderer::ShaderConnection& connection : group->shader_connections())
+        {
+            FuzzInput::check(layers.count(connection.get_src_layer()) &&
+                                 layers.count(connection.get_dst_layer()),
+                             "a connection names a layer that is not in the group");
+        }
+    }
+    FuzzInput::check(network->isEqualTo(before.get()), "the caller's network changed");
+    return 0;
+}

@@ -1,0 +1,579 @@
+// Every class of bad input the library refuses or warns about, one named row each, with its exact
+// text and a check that the refusal left nothing behind: no entity created (or, where the work
+// had begun, none kept: LeakSanitizer sees the rest), the caller's inputs and containers as they
+// were. A table per subject; a new refusal is one more row.
+
+#include "MeshTestUtils.h"
+#include "ParamArrayTestUtils.h"
+
+#include "VornAppleseed/CameraAlgo.h"
+#include "VornAppleseed/ColorAlgo.h"
+#include "VornAppleseed/EntityAlgo.h"
+#include "VornAppleseed/MeshAlgo.h"
+#include "VornAppleseed/MotionAlgo.h"
+#include "VornAppleseed/ObjectAlgo.h"
+#include "VornAppleseed/ParameterAlgo.h"
+#include "VornAppleseed/ProgressTileCallback.h"
+#include "VornAppleseed/ShaderNetworkAlgo.h"
+#include "VornAppleseed/TransformAlgo.h"
+#include "VornAppleseed/VornLogTarget.h"
+
+#include "VornScene/Camera.h"
+#include "VornScene/MeshPrimitive.h"
+#include "VornScene/Shader.h"
+#include "VornScene/ShaderNetwork.h"
+
+#include "Vorn/TypedData.h"
+
+#include "appleseed/LogCapture.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/camera.h"
+#include "renderer/api/color.h"
+#include "renderer/api/frame.h"
+#include "renderer/api/log.h"
+#include "renderer/api/object.h"
+#include "renderer/api/rendering.h"
+#include "renderer/api/scene.h"
+#include "renderer/api/shadergroup.h"
+#include "renderer/api/texture.h"
+#include "renderer/api/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using MeshTestUtils::ints;
+using MeshTestUtils::makeMesh;
+using MeshTestUtils::meshWarning;
+using MeshTestUtils::operator<<;
+using MeshTestUtils::points;
+using MeshTestUtils::setVariable;
+using MeshTestUtils::twoQuads;
+using MeshTestUtils::twoTriangles;
+using MeshTestUtils::v2fs;
+using MeshTestUtils::v3fs;
+using VornScene::PrimitiveVariable;
+using Strings = std::vector<std::string>;
+using Samples = std::vector<const Vorn::Object*>;
+
+const char* const NoException = "<no exception>";
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+struct BadInput
+{
+    const char* name;
+    // The call, its inputs made beforehand (so that their entities are not counted).
+    std::function<void()> call;
+    // The exact Vorn::Exception text, or NoException when the call goes on.
+    const char* thrown;
+    // Every message, as MeshTestUtils::CapturedMessages::lines() writes it.
+    Strings messages = {};
+    // appleseed entities the call creates. A refusal creates none; a failure after the work
+    // began releases what it made.
+    size_t entities = 0;
+    // Toolkit inputs that must come out unchanged.
+    std::vector<Vorn::ConstObjectPtr> inputs = {};
+    // Whatever else must be as it was (containers, sequences, counts); true when it is.
+    std::function<bool()> intact = {};
+};
+
+class BadInputTest : public testing::TestWithParam<BadInput>
+{
+};
+
+TEST_P(BadInputTest, IsRefusedOrReportedAndLeavesNothingBehind)
+{
+    const BadInput& c = GetParam();
+    std::vector<Vorn::ObjectPtr> before;
+    for (const Vorn::ConstObjectPtr& input : c.inputs)
+        before.push_back(input ? input->copy() : nullptr);
+
+    // Each entity class takes an id from the entity counter the first time it is asked for its
+    // own: asked here, so that counts do not depend on which rows ran before.
+    renderer::Camera::get_class_uid();
+    renderer::ColorEntity::get_class_uid();
+    renderer::Frame::get_class_uid();
+    renderer::Shader::get_class_uid();
+    renderer::ShaderConnection::get_class_uid();
+    renderer::ShaderGroup::get_class_uid();
+    renderer::Texture::get_class_uid();
+    renderer::TextureInstance::get_class_uid();
+
+    MeshTestUtils::CapturedMessages captured;
+    std::string text;
+    const foundation::UniqueID created =
+        MeshTestUtils::entitiesCreatedBy([&] { text = MeshTestUtils::exceptionText(c.call); });
+
+    EXPECT_EQ(text, c.thrown);
+    EXPECT_EQ(captured.lines(), c.messages);
+    EXPECT_EQ(created, c.entities);
+    for (size_t i = 0; i < c.inputs.size(); ++i)
+    {
+        EXPECT_TRUE(!c.inputs[i] || c.inputs[i]->isEqualTo(before[i].get()))
+            << "input " << i << " changed";
+    }
+    if (c.intact)
+    {
+        EXPECT_TRUE(c.intact());
+    }
+}
+
+// Converts and disposes of the result, as a caller would.
+template <typename Entity>
+void dispose(Entity* entity)
+{
+    foundation::auto_release_ptr<Entity> owned(entity);
+}
+
+// --- Objects, meshes and motion samples
+// -----------------------------------------------------------
+
+const char* const NoVertexP =
+    "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex.";
+
+Vorn::ConstObjectPtr meshWith(const char* name, PrimitiveVariable::Interpolation interpolation,
+                              Vorn::DataPtr data, Vorn::IntVectorDataPtr indices = nullptr)
+{
+    VornScene::MeshPrimitivePtr mesh = twoTriangles();
+    setVariable(mesh.get(), name, interpolation, std::move(data), std::move(indices));
+    return mesh;
+}
+
+Vorn::ConstObjectPtr withoutP()
+{
+    VornScene::MeshPrimitivePtr mesh = twoTriangles();
+    mesh->variables.erase("P");
+    return mesh;
+}
+
+Vorn::ConstObjectPtr quadsWith(const char* name, PrimitiveVariable::Interpolation interpolation,
+                               Vorn::DataPtr data)
+{
+    VornScene::MeshPrimitivePtr mesh = twoQuads();
+    setVariable(mesh.get(), name, interpolation, std::move(data));
+    return mesh;
+}
+
+BadInput convertMesh(const char* name, Vorn::ConstObjectPtr mesh, const char* thrown,
+                     Strings messages = {})
+{
+    const size_t entities = thrown == NoException ? 1 : 0;
+    return {name,     [mesh] { dispose(VornAppleseed::ObjectAlgo::convert(mesh.get())); },
+            thrown,   std::move(messages),
+            entities, {mesh}};
+}
+
+// A deformation of the base by `key`: the base is built before the key is read, so a bad key
+// costs one mesh object, released.
+BadInput convertKeys(const char* name, Vorn::ConstObjectPtr base, Vorn::ConstObjectPtr key,
+                     const char* thrown)
+{
+    return {name,
+            [base, key] { dispose(VornAppleseed::MeshAlgo::convert(Samples{base.get(), key.get()})); },
+            thrown,
+            {},
+            1,
+            {base, key}};
+}
+
+BadInput convertSamples(const char* name, std::vector<Vorn::ConstObjectPtr> samples,
+                        std::vector<float> times, const char* thrown, size_t entities = 0)
+{
+    return {name,
+            [samples, times]
+            {
+                Samples raw;
+                for (const Vorn::ConstObjectPtr& sample : samples)
+                    raw.push_back(sample.get());
+                dispose(VornAppleseed::ObjectAlgo::convert(raw, times, 0.0f, 1.0f));
+            },
+            thrown,
+            {},
+            entities,
+            samples};
+}
+
+std::vector<BadInput> objectCases()
+{
+    const Vorn::ConstObjectPtr mesh = twoTriangles();
+    const Vorn::ConstObjectPtr camera = new VornScene::Camera();
+    const Vorn::ConstObjectPtr bigger = makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, points(5));
+    const Vorn::ConstObjectPtr withNormals =
+        meshWith("N", PrimitiveVariable::Vertex, v3fs(points(4)));
+    const Vorn::ConstObjectPtr withTangents =
+        meshWith("uTangent", PrimitiveVariable::Vertex, v3fs(points(4)));
+
+    return {
+        {"NullObject", [] { dispose(VornAppleseed::ObjectAlgo::convert(nullptr)); },
+         "AppleseedRenderer: Unsupported primitive"},
+        convertMesh("NotAPrimitive", camera, "AppleseedRenderer: Unsupported primitive"),
+        {"NullObjectToTheMeshEntry",
+         []
+         { dispose(VornAppleseed::MeshAlgo::convert(static_cast<const Vorn::Object*>(nullptr))); },
+         "Unsupported primitive"},
+        convertMesh("NoP", withoutP(), NoVertexP),
+        convertMesh("PerFaceP", meshWith("P", PrimitiveVariable::Uniform, v3fs(points(2))),
+                    NoVertexP),
+        convertMesh("FloatP",
+                    meshWith("P", PrimitiveVariable::Vertex,
+                             new Vorn::FloatVectorData(std::vector<float>(12))),
+                    NoVertexP),
+        convertMesh("IndexedP",
+                    meshWith("P", PrimitiveVariable::Vertex, v3fs(points(4)), ints({0, 1, 2, 3})),
+                    "Primitive::variableData() can only be used for non-indexed variables. Use "
+                    "Primitive::expandedVariableData() or access Primitive::variables directly. "
+                    "Primitive variable name: 'P'"),
+        convertMesh("VertexIdBeyondP", makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, points(3)),
+                    "MeshPrimitive vertex id 3 is out of range: \"P\" primitive variable has 3 "
+                    "values."),
+
+        convertMesh("UvPerFace", meshWith("uv", PrimitiveVariable::Uniform, v2fs({{0, 0}, {1, 1}})),
+                    NoException,
+                    {meshWarning("Variable \"uv\" has unsupported interpolation type - not "
+                                 "generating uvs.")}),
+        convertMesh("UvTooFewValues",
+                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}, {1, 1}})),
+                    NoException,
+                    {meshWarning("Variable \"uv\" has 2 values where 6 are needed - not "
+                                 "generating uvs.")}),
+        convertMesh("UvTooFewIndices",
+                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}}), ints({0, 0})),
+                    NoException,
+                    {meshWarning("Variable \"uv\" has 2 indices where 6 are needed - not "
+                                 "generating uvs.")}),
+        convertMesh("UvIndexOutOfRange",
+                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}, {1, 1}}),
+                             ints({0, 1, 0, 1, 2, 0})),
+                    NoException,
+                    {meshWarning("Variable \"uv\" has index 2 at position 4 outside its 2 values "
+                                 "- not generating uvs.")}),
+        convertMesh("UvNegativeIndex",
+                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}, {1, 1}}),
+                             ints({0, 1, -1, 1, 1, 0})),
+                    NoException,
+                    {meshWarning("Variable \"uv\" has index -1 at position 2 outside its 2 "
+                                 "values - not generating uvs.")}),
+        convertMesh("NormalsOfAnotherType",
+                    meshWith("N", PrimitiveVariable::Vertex,
+                             new Vorn::FloatVectorData(std::vector<float>(4))),
+                    NoException,
+                    {meshWarning("Variable \"N\" has unsupported type \"FloatVectorData\" "
+                                 "(expected V3fVectorData).")}),
+        convertMesh("NormalsPerFace", meshWith("N", PrimitiveVariable::Uniform, v3fs(points(2))),
+                    NoException,
+                    {meshWarning("Variable \"N\" has unsupported interpolation type - not "
+                                 "generating normals.")}),
+        convertMesh("NormalsTooFew", meshWith("N", PrimitiveVariable::Vertex, v3fs(points(3))),
+                    NoException,
+                    {meshWarning("Variable \"N\" has 3 values where 4 are needed - not "
+                                 "generating normals.")}),
+        convertMesh("FaceVaryingNormalsTooFewToTriangulate",
+                    quadsWith("N", PrimitiveVariable::FaceVarying, v3fs(points(5))), NoException,
+                    {meshWarning("Variable \"N\" has 5 values where 8 are needed - not "
+                                 "generating normals.")}),
+        convertMesh("FaceVaryingTangents",
+                    meshWith("uTangent", PrimitiveVariable::FaceVarying, v3fs(points(6))),
+                    NoException,
+                    {meshWarning("Variable \"uTangent\" has unsupported interpolation type - not "
+                                 "generating tangents.")}),
+        convertMesh("TangentsTooFew",
+                    meshWith("uTangent", PrimitiveVariable::Vertex, v3fs(points(2))), NoException,
+                    {meshWarning("Variable \"uTangent\" has 2 values where 4 are needed - not "
+                                 "generating tangents.")}),
+
+        {"NoSamples", [] { dispose(VornAppleseed::MeshAlgo::convert(Samples())); },
+         "Number of motion samples must be at least 1."},
+        convertSamples("NoSamplesToTheMotionEntry", {}, {},
+                       "Number of motion samples must be at least 1."),
+        {"SampleCountNotAPowerOfTwo",
+         [mesh] {
+             dispose(VornAppleseed::MeshAlgo::convert(Samples{mesh.get(), mesh.get(), mesh.get()}));
+         },
+         "Number of motion samples must be a power of 2.",
+         {},
+         0,
+         {mesh}},
+        convertKeys("KeyWithAnotherPointCount", mesh, bigger,
+                    "MeshPrimitive \"P\" primitive variable has different number of values than "
+                    "first deformation sample."),
+        convertKeys("KeyWithoutP", mesh, withoutP(), NoVertexP),
+        convertKeys("KeyWithoutNormals", withNormals, mesh,
+                    "MeshPrimitive missing normals in motion sample."),
+        convertKeys("KeyWithOtherNormalCount", withNormals,
+                    meshWith("N", PrimitiveVariable::Vertex, v3fs(points(3))),
+                    "MeshPrimitive \"N\" primitive variable has different interpolation than "
+                    "first deformation sample."),
+        convertKeys("KeyNormalsOfAnotherType", withNormals,
+                    meshWith("N", PrimitiveVariable::Vertex,
+                             new Vorn::FloatVectorData(std::vector<float>(4))),
+                    "MeshPrimitive \"N\" primitive variable has unsupported type "
+                    "\"FloatVectorData\" (expected V3fVectorData)."),
+        convertKeys("KeyWithoutTangents", withTangents, mesh,
+                    "MeshPrimitive missing tangents in motion sample."),
+
+        convertSamples("FirstSampleNotAMesh", {camera, mesh}, {0, 1}, "Unsupported primitive"),
+        convertSamples("FirstSampleNull", {nullptr, mesh}, {0, 1}, "Unsupported primitive"),
+        convertSamples("LaterSampleNull", {mesh, nullptr}, {0, 1}, "Inconsistent object types."),
+        convertSamples("LaterSampleOfAnotherType", {mesh, camera}, {0, 1},
+                       "Inconsistent object types."),
+        convertSamples("MoreTimesThanSamples", {mesh, mesh}, {0, 0.5f, 1},
+                       "Number of motion samples and times must be equal."),
+        convertSamples("TimesOutOfOrder", {mesh, mesh}, {1, 0},
+                       "Motion sample times must be in ascending order."),
+        convertSamples("NaNTime", {mesh, mesh}, {0, NaN}, "Motion sample time 1 is not finite."),
+        convertSamples("SamplesThatCannotBeBlended", {mesh, bigger, mesh}, {0, 0.5f, 1},
+                       "Motion samples 0 and 1 cannot be interpolated."),
+        // A lone sample off the shutter is converted as a copy of itself.
+        convertSamples("LoneSampleOffTheShutter", {mesh}, {0.5f}, NoException, 1),
+        {"NullSampleToTheResampler",
+         [mesh]
+         {
+             std::vector<Vorn::ObjectPtr> resampled;
+             VornAppleseed::MotionAlgo::resamplePrimitiveKeys(Samples{mesh.get(), nullptr}, {0, 1},
+                                                              0, 1, resampled);
+         },
+         "Motion sample 1 is null.",
+         {},
+         0,
+         {mesh}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, BadInputTest, testing::ValuesIn(objectCases()),
+                         MeshTestUtils::CaseName());
+
+// --- Cameras and transforms
+// -----------------------------------------------------------------------
+
+std::vector<BadInput> cameraAndTransformCases()
+{
+    const VornScene::CameraPtr fisheye = new VornScene::Camera();
+    fisheye->setProjection("fisheye");
+
+    // A sequence holding one key, which a refused call must leave in place.
+    const auto sequence = std::make_shared<renderer::TransformSequence>();
+    foundation::Transformd identity;
+    VornAppleseed::TransformAlgo::makeTransform(Imath::M44f(), identity);
+    sequence->set_transform(0.25f, identity);
+    const auto keptItsKey = [sequence]
+    {
+        float time = 0.0f;
+        foundation::Transformd transform;
+        if (sequence->size() != 1)
+            return false;
+        sequence->get_transform(0, time, transform);
+        return time == 0.25f;
+    };
+    const std::vector<Imath::M44f> oneMatrix(1);
+
+    return {
+        {"NullCamera", [] { dispose(VornAppleseed::CameraAlgo::convert(nullptr)); },
+         "Camera is null."},
+        {"UnknownProjection",
+         [fisheye] { dispose(VornAppleseed::CameraAlgo::convert(fisheye.get())); },
+         "Unknown camera projection",
+         {},
+         0,
+         {fisheye}},
+        {"FewerMatricesThanTimes",
+         [sequence, oneMatrix]
+         {
+             VornAppleseed::TransformAlgo::makeTransformSequence(std::vector<float>{0, 1},
+                                                                 oneMatrix, *sequence);
+         },
+         "TransformAlgo::makeTransformSequence : 2 times but only 1 matrices",
+         {},
+         0,
+         {},
+         keptItsKey},
+        {"FewerMatricesThanTimeSet",
+         [sequence, oneMatrix]
+         {
+             VornAppleseed::TransformAlgo::makeTransformSequence(std::set<float>{0, 1, 2},
+                                                                 oneMatrix, *sequence);
+         },
+         "TransformAlgo::makeTransformSequence : 3 times but only 1 matrices",
+         {},
+         0,
+         {},
+         keptItsKey},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(CamerasAndTransforms, BadInputTest,
+                         testing::ValuesIn(cameraAndTransformCases()), MeshTestUtils::CaseName());
+
+// --- Shading and entities
+// -------------------------------------------------------------------------
+
+Vorn::ConstObjectPtr network(const Strings& handles,
+                             const std::vector<std::pair<std::string, std::string>>& connections,
+                             const std::string& output)
+{
+    using VornScene::ShaderNetwork;
+    VornScene::ShaderNetworkPtr result = new ShaderNetwork();
+    for (const std::string& handle : handles)
+        result->addShader(handle, new VornScene::Shader("Test/" + handle, "osl:shader"));
+    for (const auto& connection : connections)
+    {
+        result->addConnection(
+            ShaderNetwork::Connection(ShaderNetwork::Parameter(connection.first, "out"),
+                                      ShaderNetwork::Parameter(connection.second, "in")));
+    }
+    if (!output.empty())
+        result->setOutput(ShaderNetwork::Parameter(output));
+    return result;
+}
+
+BadInput convertNetwork(const char* name, Vorn::ConstObjectPtr input, const char* thrown)
+{
+    return {name,
+            [input]
+            {
+                dispose(VornAppleseed::ShaderNetworkAlgo::convert(
+                    static_cast<const VornScene::ShaderNetwork*>(input.get())));
+            },
+            thrown,
+            {},
+            0,
+            {input}};
+}
+
+std::vector<BadInput> shadingCases()
+{
+    // Null values in a parameter map are data, not arguments: skipped like an unsupported type.
+    const auto withNullValue = std::make_shared<std::map<Vorn::InternedString, Vorn::DataPtr>>(
+        std::map<Vorn::InternedString, Vorn::DataPtr>{{"gone", nullptr},
+                                                      {"kept", new Vorn::IntData(1)}});
+    const auto colours = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
+    VornAppleseed::ColorAlgo::createColorEntity(*colours, Imath::Color3f(1, 0, 0), "50%");
+    // A container holding one entity, which refused insertions must leave as it is.
+    const auto held = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
+    VornAppleseed::ColorAlgo::createColorEntity(*held, Imath::Color3f(1, 0, 0), "held");
+
+    return {
+        {"NullShaderNetwork", [] { dispose(VornAppleseed::ShaderNetworkAlgo::convert(nullptr)); },
+         "Shader network is null."},
+        convertNetwork("NetworkWithoutOutput", network({"surface"}, {}, ""),
+                       "Shader network has no output."),
+        convertNetwork("OutputNamesUnknownShader", network({"surface"}, {}, "missing"),
+                       "Shader network output names unknown shader \"missing\"."),
+        convertNetwork("ConnectionFromUnknownShader",
+                       network({"surface"}, {{"ghost", "surface"}}, "surface"),
+                       "Shader network connection \"ghost.out\" -> \"surface.in\" comes from "
+                       "unknown shader \"ghost\"."),
+        convertNetwork("NulInShaderHandle",
+                       network({std::string("a\0b", 3)}, {}, std::string("a\0b", 3)),
+                       "Shader handle \"a\\0b\" contains a NUL character."),
+        {"NullValue",
+         []
+         { VornAppleseed::ParameterAlgo::dataToString(static_cast<const Vorn::Data*>(nullptr)); },
+         "Value is null."},
+        {"NullValuesInAMap",
+         [withNullValue]
+         {
+             EXPECT_EQ(ParamArrayTestUtils::entries(
+                           VornAppleseed::ParameterAlgo::convertParams(*withNullValue)),
+                       Strings{"kept=1"});
+             EXPECT_EQ(ParamArrayTestUtils::entries(
+                           VornAppleseed::ParameterAlgo::convertShaderParameters(*withNullValue)),
+                       Strings{"kept=int 1"});
+         },
+         NoException},
+        {"NullEntity",
+         [held]
+         {
+             VornAppleseed::EntityAlgo::insertEntityWithUniqueName(
+                 *held, foundation::auto_release_ptr<renderer::ColorEntity>(), "null");
+         },
+         "Entity is null.",
+         {},
+         0,
+         {},
+         [held] { return held->size() == 1; }},
+        {"NulInEntityName",
+         [held]
+         {
+             VornAppleseed::ColorAlgo::createColorEntity(*held, Imath::Color3f(0, 0, 1),
+                                                         std::string("a\0b", 3));
+         },
+         "Colour name \"a\\0b\" contains a NUL character.",
+         {},
+         0,
+         {},
+         [held] { return held->size() == 1; }},
+        // A '%' in a base name is an ordinary character, never a format directive.
+        {"PercentInEntityName",
+         [colours]
+         { VornAppleseed::ColorAlgo::createColorEntity(*colours, Imath::Color3f(0, 1, 0), "50%"); },
+         NoException,
+         {},
+         1,
+         {},
+         [colours] { return colours->size() == 2 && colours->get_by_name("50%_2") != nullptr; }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Shading, BadInputTest, testing::ValuesIn(shadingCases()),
+                         MeshTestUtils::CaseName());
+
+// --- Render feedback
+// ------------------------------------------------------------------------------
+
+std::vector<BadInput> feedbackCases()
+{
+    struct Progress
+    {
+        foundation::auto_release_ptr<VornAppleseed::ProgressTileCallbackFactory> factory{
+            new VornAppleseed::ProgressTileCallbackFactory()};
+        foundation::auto_release_ptr<renderer::ITileCallback> callback{factory->create()};
+    };
+    const auto progress = std::make_shared<Progress>();
+
+    return {
+        // Nothing is counted: the next tile of a four-tile frame still reports a quarter.
+        {"NullFrame",
+         [progress] { progress->callback->on_tile_end(nullptr, 0, 0); },
+         "Frame is null.",
+         {},
+         0,
+         {},
+         [progress]
+         {
+             renderer::ParamArray params;
+             params.insert("resolution", "100 100");
+             params.insert("tile_size", "50 50");
+             const foundation::auto_release_ptr<renderer::Frame> frame =
+                 renderer::FrameFactory::create("beauty", params);
+             appleseed_test::GlobalLogCapture log;
+             progress->callback->on_tile_end(frame.get(), 0, 0);
+             return log.texts() == Strings{"rendering, 25.0% done"};
+         }},
+        // appleseed may hand a log target null texts; they are no error.
+        {"NullLogTexts",
+         []
+         {
+             const foundation::auto_release_ptr<VornAppleseed::VornLogTarget> target(
+                 new VornAppleseed::VornLogTarget());
+             target->write(foundation::LogMessage::Warning, nullptr, 0, nullptr, nullptr);
+         },
+         NoException,
+         {"WARNING : appleseed : "}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Feedback, BadInputTest, testing::ValuesIn(feedbackCases()),
+                         MeshTestUtils::CaseName());
+
+} // namespace

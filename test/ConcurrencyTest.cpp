@@ -1,0 +1,297 @@
+// The converters keep no state and take no locks, and the progress callback is shared by every
+// rendering thread: what a renderer back-end running them on many threads at once relies on.
+// Built on its own so that the suite can run it under ThreadSanitizer too.
+
+#include "MeshTestUtils.h"
+#include "ParamArrayTestUtils.h"
+
+#include "VornAppleseed/CameraAlgo.h"
+#include "VornAppleseed/ColorAlgo.h"
+#include "VornAppleseed/ObjectAlgo.h"
+#include "VornAppleseed/ProgressTileCallback.h"
+#include "VornAppleseed/ShaderNetworkAlgo.h"
+#include "VornAppleseed/TransformAlgo.h"
+#include "VornAppleseed/VornLogTarget.h"
+
+#include "VornScene/Camera.h"
+#include "VornScene/MeshPrimitive.h"
+#include "VornScene/Shader.h"
+#include "VornScene/ShaderNetwork.h"
+
+#include "Vorn/CapturingMessageHandler.h"
+#include "Vorn/TypedData.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/camera.h"
+#include "renderer/api/color.h"
+#include "renderer/api/frame.h"
+#include "renderer/api/log.h"
+#include "renderer/api/object.h"
+#include "renderer/api/rendering.h"
+#include "renderer/api/shadergroup.h"
+#include "renderer/api/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using foundation::auto_release_ptr;
+using MeshTestUtils::setVariable;
+using VornScene::PrimitiveVariable;
+
+const size_t ThreadCount = 16;
+
+// Starts `work(thread)` on ThreadCount threads at the same moment and waits for all of them.
+template <typename Work>
+void onAllThreadsAtOnce(Work work)
+{
+    std::atomic<size_t> waiting(ThreadCount);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < ThreadCount; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                --waiting;
+                while (waiting.load() != 0)
+                    std::this_thread::yield();
+                work(t);
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// The inputs every thread converts, shared: the toolkit objects are only read.
+struct Scene
+{
+    VornScene::MeshPrimitivePtr mesh;
+    std::vector<Vorn::ConstObjectPtr> samples;
+    VornScene::CameraPtr camera;
+    VornScene::ShaderNetworkPtr network;
+
+    Scene()
+    {
+        mesh = VornScene::MeshPrimitive::createPlane(Imath::Box2f(Imath::V2f(-1), Imath::V2f(1)),
+                                                     Imath::V2i(8));
+        const size_t vertices = mesh->variableSize(PrimitiveVariable::Vertex);
+        setVariable(mesh.get(), "N", PrimitiveVariable::Vertex,
+                    MeshTestUtils::v3fs(std::vector<Imath::V3f>(vertices, Imath::V3f(0, 0, 2))));
+        // Too few texture coordinates: every conversion warns.
+        setVariable(mesh.get(), "uv", PrimitiveVariable::FaceVarying,
+                    MeshTestUtils::v2fs({Imath::V2f(0, 0)}));
+
+        // Three samples at uneven times: resampled to four blended keys.
+        for (const float lift : {0.0f, 1.0f, 3.0f})
+        {
+            VornScene::MeshPrimitivePtr sample =
+                static_cast<VornScene::MeshPrimitive*>(mesh->copy().get());
+            std::vector<Imath::V3f> p =
+                sample->variableData<Vorn::V3fVectorData>("P", PrimitiveVariable::Vertex)
+                    ->readable();
+            for (Imath::V3f& point : p)
+                point.z += lift;
+            setVariable(sample.get(), "P", PrimitiveVariable::Vertex, MeshTestUtils::v3fs(p));
+            samples.push_back(sample);
+        }
+
+        camera = new VornScene::Camera();
+        camera->setFStop(2.8f);
+        camera->setShutter(Imath::V2f(-0.25f, 0.25f));
+
+        network = new VornScene::ShaderNetwork();
+        VornScene::Shader::Parameters parameters;
+        parameters["Kd"] = new Vorn::FloatData(0.5f);
+        parameters["Cs"] = new Vorn::Color3fData(Imath::Color3f(1, 0.5f, 0));
+        network->addShader("texture", new VornScene::Shader("Test/texture", "osl:shader"));
+        network->addShader("surface",
+                           new VornScene::Shader("Test/surface", "osl:surface", parameters));
+        // A component connection: the toolkit rewrites the private copy of each conversion.
+        network->addConnection(VornScene::ShaderNetwork::Connection(
+            VornScene::ShaderNetwork::Parameter("texture", "out"),
+            VornScene::ShaderNetwork::Parameter("surface", "Cs.r")));
+        network->setOutput(VornScene::ShaderNetwork::Parameter("surface"));
+    }
+};
+
+// Everything a mesh object holds that the conversion wrote, as text.
+void describe(std::ostream& out, const renderer::MeshObject& mesh)
+{
+    out << "mesh " << mesh.get_vertex_count() << " " << mesh.get_triangle_count() << " "
+        << mesh.get_motion_segment_count() << "\n";
+    for (size_t i = 0; i < mesh.get_triangle_count(); ++i)
+    {
+        for (const auto field : MeshTestUtils::fieldsOf(mesh.get_triangle(i)))
+            out << field << " ";
+    }
+    for (size_t j = 0; j < mesh.get_motion_segment_count(); ++j)
+    {
+        for (size_t i = 0; i < mesh.get_vertex_count(); ++i)
+        {
+            const renderer::GVector3& p = mesh.get_vertex_pose(i, j);
+            out << p.x << " " << p.y << " " << p.z << " ";
+        }
+    }
+    for (size_t i = 0; i < mesh.get_vertex_normal_count(); ++i)
+    {
+        const renderer::GVector3& n = mesh.get_vertex_normal(i);
+        out << n.x << " " << n.y << " " << n.z << " ";
+    }
+    out << "\n";
+}
+
+// One back-end's worth of conversions, written down as text: equal texts, equal results.
+std::string convertScene(const Scene& scene)
+{
+    std::ostringstream out;
+    out.precision(9);
+
+    const auto_release_ptr<renderer::Object> mesh(
+        VornAppleseed::ObjectAlgo::convert(scene.mesh.get()));
+    describe(out, static_cast<const renderer::MeshObject&>(*mesh));
+
+    std::vector<const Vorn::Object*> samples;
+    for (const Vorn::ConstObjectPtr& sample : scene.samples)
+        samples.push_back(sample.get());
+    const auto_release_ptr<renderer::Object> moving(
+        VornAppleseed::ObjectAlgo::convert(samples, {0.0f, 0.25f, 1.0f}, 0.0f, 1.0f));
+    describe(out, static_cast<const renderer::MeshObject&>(*moving));
+
+    const auto_release_ptr<renderer::Camera> camera(
+        VornAppleseed::CameraAlgo::convert(scene.camera.get()));
+    out << camera->get_model() << "\n";
+    for (const std::string& entry : ParamArrayTestUtils::entries(camera->get_parameters()))
+        out << entry << "\n";
+
+    renderer::TransformSequence sequence;
+    VornAppleseed::TransformAlgo::makeTransformSequence(
+        std::vector<float>{0.0f, 1.0f},
+        std::vector<Imath::M44f>{Imath::M44f().setTranslation(Imath::V3f(1, 2, 3)), Imath::M44f()},
+        sequence);
+    out << "transform keys " << sequence.size() << "\n";
+
+    const auto_release_ptr<renderer::ShaderGroup> group(
+        VornAppleseed::ShaderNetworkAlgo::convert(scene.network.get()));
+    for (const renderer::Shader& shader : group->shaders())
+    {
+        out << shader.get_layer() << " " << shader.get_shader() << "\n";
+        for (const std::string& entry : ParamArrayTestUtils::entries(shader.get_parameters()))
+            out << entry << "\n";
+    }
+    for (const renderer::ShaderConnection& connection : group->shader_connections())
+    {
+        out << connection.get_src_layer() << "." << connection.get_src_param() << " -> "
+            << connection.get_dst_layer() << "." << connection.get_dst_param() << "\n";
+    }
+
+    renderer::TypedEntityVector<renderer::ColorEntity> colours;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto made = VornAppleseed::ColorAlgo::createColorEntity(
+            colours, Imath::Color3f(1, 0.25f * float(i), 0), "colour");
+        out << made.first << "\n";
+    }
+    out << VornAppleseed::ColorAlgo::createColorEntity(colours, Imath::Color3f(0.18f), "grey").first
+        << "\n";
+    return out.str();
+}
+
+TEST(Concurrency, ConvertersOnSixteenThreadsGiveTheSingleThreadedResults)
+{
+    const Scene scene;
+    MeshTestUtils::CapturedMessages captured;
+    const std::string expected = convertScene(scene);
+    const std::vector<std::string> expectedMessages = captured.lines();
+    ASSERT_FALSE(expectedMessages.empty());
+    captured.handler->clear();
+
+    const size_t rounds = 4;
+    std::vector<std::vector<std::string>> results(ThreadCount);
+    onAllThreadsAtOnce(
+        [&](const size_t t)
+        {
+            for (size_t round = 0; round < rounds; ++round)
+                results[t].push_back(convertScene(scene));
+        });
+
+    for (size_t t = 0; t < ThreadCount; ++t)
+    {
+        for (const std::string& result : results[t])
+            EXPECT_EQ(result, expected) << "thread " << t;
+    }
+    // Every conversion's warnings arrived whole.
+    const std::vector<std::string> lines = captured.lines();
+    EXPECT_EQ(lines.size(), ThreadCount * rounds * expectedMessages.size());
+    for (const std::string& line : lines)
+        EXPECT_EQ(line, expectedMessages.front());
+}
+
+TEST(Concurrency, OneProgressCallbackFedFromSixteenThreadsReachesTheToolkitInOrder)
+{
+    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
+    const Vorn::MessageHandler::Scope scope(handler);
+    const auto_release_ptr<VornAppleseed::VornLogTarget> target(new VornAppleseed::VornLogTarget());
+    renderer::global_logger().add_target(target.get());
+
+    // 64 x 64 tiles of one pixel each; two frames in a row.
+    const size_t tilesX = 64, tileCount = tilesX * tilesX, frames = 2;
+    renderer::ParamArray params;
+    params.insert("resolution", "64 64");
+    params.insert("tile_size", "1 1");
+    const auto_release_ptr<renderer::Frame> frame =
+        renderer::FrameFactory::create("beauty", params);
+    const auto_release_ptr<VornAppleseed::ProgressTileCallbackFactory> factory(
+        new VornAppleseed::ProgressTileCallbackFactory());
+
+    for (size_t f = 0; f < frames; ++f)
+    {
+        std::vector<renderer::ITileCallback*> callbacks;
+        for (size_t t = 0; t < ThreadCount; ++t)
+            callbacks.push_back(factory->create());
+        onAllThreadsAtOnce(
+            [&](const size_t t)
+            {
+                for (size_t tile = t; tile < tileCount; tile += ThreadCount)
+                    callbacks[t]->on_tile_end(frame.get(), tile % tilesX, tile / tilesX);
+                // Other appleseed messages interleave with the progress lines.
+                renderer::global_logger().write(foundation::LogMessage::Warning, __FILE__, __LINE__,
+                                                "thread %d done", int(t));
+                callbacks[t]->release();
+            });
+    }
+    renderer::global_logger().remove_target(target.get());
+
+    // Each frame's progress lines are the percentages of 1 to 4,096 tiles, in order.
+    std::vector<std::string> progress, expected;
+    size_t warnings = 0;
+    for (const auto& message : handler->messages())
+    {
+        EXPECT_EQ(message.context, "appleseed");
+        if (message.level == Vorn::MessageHandler::Warning)
+            ++warnings;
+        else
+            progress.push_back(message.message);
+    }
+    for (size_t f = 0; f < frames; ++f)
+    {
+        for (size_t done = 1; done <= tileCount; ++done)
+        {
+            char text[48];
+            std::snprintf(text, sizeof text, "rendering, %.1f%% done",
+                          100.0 * static_cast<double>(done) / static_cast<double>(tileCount));
+            expected.push_back(text);
+        }
+    }
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(warnings, frames * ThreadCount);
+}
+
+} // namespace
