@@ -589,18 +589,20 @@ TEST(ParameterAlgo, SplinesBecomeBasisPositionsAndValues)
     }
 }
 
+// The standard bases' matrices written as numbers, the b-spline's as the nearest floats, so that
+// a basis made from them is not one of the toolkit's own instances.
+const float kSixth = 0.16666667f;
+const float kTwoThirds = 0.66666669f;
+const Imath::M44f kBezierMatrix(-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0);
+const Imath::M44f kLinearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0);
+const Imath::M44f kBSplineMatrix(-kSixth, 0.5f, -0.5f, kSixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
+                                 kSixth, kTwoThirds, kSixth, 0);
+
 TEST(ParameterAlgo, SplineBasisIsDetectedExactly)
 {
-    const Imath::M44f bezierMatrix(-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0);
-    const Imath::M44f linearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0);
-    const float sixth = 0.16666667f;
-    const float twoThirds = 0.66666669f;
-    const Imath::M44f bSplineMatrix(-sixth, 0.5f, -0.5f, sixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f,
-                                    0, sixth, twoThirds, sixth, 0);
-
-    Imath::M44f bSplineOffByOneStep = bSplineMatrix;
-    bSplineOffByOneStep[3][1] = std::nextafter(twoThirds, 1.0f);
-    Imath::M44f linearWithNegativeZero = linearMatrix;
+    Imath::M44f bSplineOffByOneStep = kBSplineMatrix;
+    bSplineOffByOneStep[3][1] = std::nextafter(kTwoThirds, 1.0f);
+    Imath::M44f linearWithNegativeZero = kLinearMatrix;
     linearWithNegativeZero[0][0] = -0.0f;
 
     struct Case
@@ -614,12 +616,13 @@ TEST(ParameterAlgo, SplineBasisIsDetectedExactly)
         {"b-spline", Vorn::CubicBasisf::bSpline(), "string bspline"},
         {"linear", Vorn::CubicBasisf::linear(), "string linear"},
         {"catmull-rom", Vorn::CubicBasisf::catmullRom(), "string catmull-rom"},
-        {"bezier from its numbers", Vorn::CubicBasisf(bezierMatrix, 3), "string bezier"},
-        {"b-spline from the nearest floats", Vorn::CubicBasisf(bSplineMatrix, 1), "string bspline"},
+        {"bezier from its numbers", Vorn::CubicBasisf(kBezierMatrix, 3), "string bezier"},
+        {"b-spline from the nearest floats", Vorn::CubicBasisf(kBSplineMatrix, 1),
+         "string bspline"},
         {"negative zero equals zero", Vorn::CubicBasisf(linearWithNegativeZero, 1),
          "string linear"},
-        {"bezier matrix with step 1", Vorn::CubicBasisf(bezierMatrix, 1), "string catmull-rom"},
-        {"linear matrix with step 3", Vorn::CubicBasisf(linearMatrix, 3), "string catmull-rom"},
+        {"bezier matrix with step 1", Vorn::CubicBasisf(kBezierMatrix, 1), "string catmull-rom"},
+        {"linear matrix with step 3", Vorn::CubicBasisf(kLinearMatrix, 3), "string catmull-rom"},
         {"b-spline off by one float step", Vorn::CubicBasisf(bSplineOffByOneStep, 1),
          "string catmull-rom"},
         {"identity", Vorn::CubicBasisf(Imath::M44f(), 1), "string catmull-rom"},
@@ -648,22 +651,11 @@ TEST(ParameterAlgo, ConcurrentFirstSplineConversionsAgree)
         threads.emplace_back(
             [t, &waiting, &results]
             {
-                const float sixth = 0.16666667f;
                 const ParameterMap parameters = {
-                    {"a", floatSpline(Vorn::CubicBasisf(Imath::M44f(-1, 3, -3, 1, 3, -6, 3, 0, -3,
-                                                                    3, 0, 0, 1, 0, 0, 0),
-                                                        3),
-                                      {{0.0f, 1.0f}})},
-                    {"b",
-                     colourSpline(Vorn::CubicBasisf(Imath::M44f(-sixth, 0.5f, -0.5f, sixth, 0.5f,
-                                                                -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
-                                                                sixth, 0.66666669f, sixth, 0),
-                                                    1),
-                                  {{0.5f, Imath::Color3f(0.5f)}})},
-                    {"c", floatSpline(
-                              Vorn::CubicBasisf(
-                                  Imath::M44f(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0), 1),
-                              {{1.0f, 0.0f}})},
+                    {"a", floatSpline(Vorn::CubicBasisf(kBezierMatrix, 3), {{0.0f, 1.0f}})},
+                    {"b", colourSpline(Vorn::CubicBasisf(kBSplineMatrix, 1),
+                                       {{0.5f, Imath::Color3f(0.5f)}})},
+                    {"c", floatSpline(Vorn::CubicBasisf(kLinearMatrix, 1), {{1.0f, 0.0f}})},
                 };
                 --waiting;
                 while (waiting.load() != 0)
