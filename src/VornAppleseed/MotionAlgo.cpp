@@ -98,28 +98,16 @@ void VornAppleseed::MotionAlgo::Detail::checkSampleTimes(size_t sampleCount,
     }
 }
 
-void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
-    const std::vector<const Vorn::Object*>& samples, const std::vector<float>& times,
-    float shutterOpen, float shutterClose,
-    std::vector<boost::intrusive_ptr<Vorn::Object>>& resampled)
+std::vector<VornAppleseed::MotionAlgo::Detail::KeyPlacement>
+VornAppleseed::MotionAlgo::Detail::placeKeys(const std::vector<float>& times, float shutterOpen,
+                                             float shutterClose)
 {
-    resampled.clear();
-    Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
-    for (size_t i = 0; i < samples.size(); ++i)
-    {
-        if (!samples[i])
-        {
-            throw Vorn::Exception(boost::format("Motion sample %1% is null.") % i);
-        }
-    }
-
     const int32_t count = resampledCount(times.size());
     const float span = shutterClose - shutterOpen;
     const float den = float(count - 1);
 
-    // Filled aside, so that `resampled` stays empty when a blend fails.
-    std::vector<boost::intrusive_ptr<Vorn::Object>> made;
-    made.reserve(size_t(std::max(count, int32_t(0))));
+    std::vector<KeyPlacement> placements;
+    placements.reserve(size_t(std::max(count, int32_t(0))));
     for (int32_t i = 0; i < count; ++i)
     {
         // A single key stands for the whole shutter: 0 / 0 would give it no time at all.
@@ -135,6 +123,34 @@ void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
                                                  double(shutterOpen);
             place = placeAt(wide, times);
         }
+        placements.push_back({place.k, place.x});
+    }
+    return placements;
+}
+
+void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
+    const std::vector<const Vorn::Object*>& samples, const std::vector<float>& times,
+    float shutterOpen, float shutterClose,
+    std::vector<boost::intrusive_ptr<Vorn::Object>>& resampled)
+{
+    resampled.clear();
+    Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        if (!samples[i])
+        {
+            throw Vorn::Exception(boost::format("Motion sample %1% is null.") % i);
+        }
+    }
+
+    const std::vector<Detail::KeyPlacement> placements =
+        Detail::placeKeys(times, shutterOpen, shutterClose);
+
+    // Filled aside, so that `resampled` stays empty when a blend fails.
+    std::vector<boost::intrusive_ptr<Vorn::Object>> made;
+    made.reserve(placements.size());
+    for (const Detail::KeyPlacement& place : placements)
+    {
         if (place.k == 0)
         {
             made.push_back(samples[0]->copy());

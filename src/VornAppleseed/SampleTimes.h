@@ -23,6 +23,19 @@ namespace Detail
 void checkSampleTimes(size_t sampleCount, const std::vector<float>& times, float shutterOpen,
                       float shutterClose);
 
+// Where a resampled key stands among the samples at `times`: k = 0 copies the first sample, k =
+// the number of times copies the last, any other k blends samples k - 1 and k at x.
+struct KeyPlacement
+{
+    size_t k;
+    double x;
+};
+
+// The placements of the power-of-two count of keys spread evenly over the shutter, for checked
+// times (see checkSampleTimes); empty when that count does not fit a signed 32-bit integer.
+std::vector<KeyPlacement> placeKeys(const std::vector<float>& times, float shutterOpen,
+                                    float shutterClose);
+
 } // namespace Detail
 } // namespace MotionAlgo
 } // namespace VornAppleseed
