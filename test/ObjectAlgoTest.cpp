@@ -2,6 +2,9 @@
 
 #include "VornAppleseed/ObjectAlgo.h"
 
+#include "VornAppleseed/MeshAlgo.h"
+#include "VornAppleseed/MotionAlgo.h"
+
 #include "MeshTestUtils.h"
 #include "SampleTimeCases.h"
 
@@ -11,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -345,3 +350,238 @@ TEST(ObjectAlgoMotion, TimesWhoseSpanOverflowsGiveFinitePoses)
         EXPECT_EQ(meshObject->get_vertex_pose(i, 0), GVector3(1, 2, 3));
     }
 }
+
+namespace
+{
+
+// Sample `i` of a deforming twoQuads(): positions, directions and texture coordinates of its own
+// that do not blend to round numbers.
+MeshPrimitivePtr deformedQuads(size_t i, bool faceVaryingNormals, bool tangents)
+{
+    const MeshPrimitivePtr mesh = twoQuads();
+    const float shift = 0.1f + 0.37f * float(i);
+    std::vector<Imath::V3f> p = points(6);
+    std::vector<Imath::V3f> directions;
+    for (size_t v = 0; v < 8; ++v)
+    {
+        directions.emplace_back(0.3f * float(v) + shift, 1.7f - shift, 0.9f * shift);
+    }
+    for (Imath::V3f& point : p)
+    {
+        point = point * (1.3f + shift) + Imath::V3f(shift, -shift, 0.7f);
+    }
+    setVariable(mesh.get(), "P", PrimitiveVariable::Vertex, v3fs(p));
+    if (faceVaryingNormals)
+    {
+        setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(directions));
+    }
+    else
+    {
+        setVariable(mesh.get(), "N", PrimitiveVariable::Vertex,
+                    v3fs({directions.begin(), directions.begin() + 6}));
+    }
+    if (tangents)
+    {
+        setVariable(mesh.get(), "uTangent", PrimitiveVariable::Vertex,
+                    v3fs({directions.rbegin(), directions.rbegin() + 6}));
+    }
+    setVariable(mesh.get(), "uv", PrimitiveVariable::FaceVarying,
+                v2fs({{0, 0}, {shift, 0}, {1, shift}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {0, shift}}));
+    return mesh;
+}
+
+struct ResamplingCase
+{
+    const char* name;
+    std::vector<float> times;
+    float shutterOpen, shutterClose;
+    bool faceVaryingNormals;
+    bool tangents;
+    // Applied to the samples before conversion, to make a blend the toolkit keeps or refuses.
+    std::function<void(std::vector<MeshPrimitivePtr>&)> alter;
+};
+
+class ObjectAlgoResampling : public testing::TestWithParam<ResamplingCase>
+{
+};
+
+const ResamplingCase ResamplingCases[] = {
+    {"UnevenThreeToFour", {0, 0.3f, 1}, 0, 1, false, false, nullptr},
+    {"FaceVaryingNormalsAndTangents", {0, 0.3f, 1}, 0, 1, true, true, nullptr},
+    {"FiveToEight", {0, 0.1f, 0.45f, 0.5f, 1}, 0, 1, true, true, nullptr},
+    // The samples lie inside the shutter: the first and last keys copy the end samples.
+    {"EndCopies", {0.2f, 0.5f, 0.8f}, 0, 1, true, false, nullptr},
+    // A key at a sample's own time blends towards it at x = 1, which need not give it exactly.
+    {"BlendsAtXOneAtInnerTimes", {0, 1 / 3.0f, 0.5f, 1}, 0, 1, true, true, nullptr},
+    {"OverflowingSpans", {-3e38f, 0, 3e38f}, -3e38f, 3e38f, true, true, nullptr},
+    // The first key falls between two samples, so the base itself is a blend.
+    {"BaseIsABlend", {0, 0.3f, 1}, 0.1f, 1, true, true, nullptr},
+    {"NormalsOfAnotherInterpolationAreKept",
+     {0, 0.3f, 1},
+     0,
+     1,
+     false,
+     true,
+     [](std::vector<MeshPrimitivePtr>& s)
+     { setVariable(s[1].get(), "N", PrimitiveVariable::Varying, v3fs(points(6))); }},
+    {"NextSampleWithoutTangents",
+     {0, 0.3f, 1},
+     0,
+     1,
+     false,
+     true,
+     [](std::vector<MeshPrimitivePtr>& s) { s[2]->variables.erase("uTangent"); }},
+    {"TangentsIndexedDifferently",
+     {0, 0.3f, 1},
+     0,
+     1,
+     false,
+     true,
+     [](std::vector<MeshPrimitivePtr>& s) {
+         s[1]->variables["uTangent"].indices = ints({0, 1, 2, 3, 4, 5});
+     }},
+    {"TexCoordsOfAnotherSizeCannotBlend",
+     {0, 0.3f, 1},
+     0,
+     1,
+     true,
+     true,
+     [](std::vector<MeshPrimitivePtr>& s) {
+         setVariable(s[1].get(), "uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}}));
+     }},
+    {"OtherFacesCannotBlend",
+     {0, 0.3f, 1},
+     0,
+     1,
+     true,
+     true,
+     [](std::vector<MeshPrimitivePtr>& s)
+     {
+         MeshPrimitivePtr other = makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, points(6));
+         other->variables = s[2]->variables;
+         s[2] = other;
+     }},
+    {"MissingNormalsInABlend",
+     {0, 0.3f, 1},
+     0,
+     1,
+     true,
+     true,
+     [](std::vector<MeshPrimitivePtr>& s) { s[1]->variables.erase("N"); }},
+};
+
+// Bit patterns, so that equal values are exactly equal and a not-a-number compares too.
+std::array<std::uint32_t, 3> bitsOf(const GVector3& v)
+{
+    std::array<std::uint32_t, 3> bits;
+    std::memcpy(bits.data(), &v, sizeof(bits));
+    return bits;
+}
+
+std::array<std::uint32_t, 2> bitsOf(const renderer::GVector2& v)
+{
+    std::array<std::uint32_t, 2> bits;
+    std::memcpy(bits.data(), &v, sizeof(bits));
+    return bits;
+}
+
+void expectIdenticalMeshObjects(const MeshObject& a, const MeshObject& b)
+{
+    ASSERT_EQ(a.get_vertex_count(), b.get_vertex_count());
+    ASSERT_EQ(a.get_vertex_normal_count(), b.get_vertex_normal_count());
+    ASSERT_EQ(a.get_vertex_tangent_count(), b.get_vertex_tangent_count());
+    ASSERT_EQ(a.get_tex_coords_count(), b.get_tex_coords_count());
+    ASSERT_EQ(a.get_triangle_count(), b.get_triangle_count());
+    ASSERT_EQ(a.get_motion_segment_count(), b.get_motion_segment_count());
+    ASSERT_EQ(a.get_material_slot_count(), b.get_material_slot_count());
+    for (size_t i = 0; i < a.get_material_slot_count(); ++i)
+    {
+        EXPECT_STREQ(a.get_material_slot(i), b.get_material_slot(i));
+    }
+    for (size_t i = 0; i < a.get_tex_coords_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_tex_coords(i)), bitsOf(b.get_tex_coords(i))) << "uv " << i;
+    }
+    for (size_t i = 0; i < a.get_triangle_count(); ++i)
+    {
+        EXPECT_EQ(fieldsOf(a.get_triangle(i)), fieldsOf(b.get_triangle(i))) << "triangle " << i;
+    }
+    const size_t segments = a.get_motion_segment_count();
+    for (size_t i = 0; i < a.get_vertex_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_vertex(i)), bitsOf(b.get_vertex(i))) << "vertex " << i;
+        for (size_t key = 0; key < segments; ++key)
+        {
+            EXPECT_EQ(bitsOf(a.get_vertex_pose(i, key)), bitsOf(b.get_vertex_pose(i, key)))
+                << "vertex " << i << " key " << key;
+        }
+    }
+    for (size_t i = 0; i < a.get_vertex_normal_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_vertex_normal(i)), bitsOf(b.get_vertex_normal(i))) << "N " << i;
+        for (size_t key = 0; key < segments; ++key)
+        {
+            EXPECT_EQ(bitsOf(a.get_vertex_normal_pose(i, key)),
+                      bitsOf(b.get_vertex_normal_pose(i, key)))
+                << "N " << i << " key " << key;
+        }
+    }
+    for (size_t i = 0; i < a.get_vertex_tangent_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_vertex_tangent(i)), bitsOf(b.get_vertex_tangent(i)))
+            << "uTangent " << i;
+        for (size_t key = 0; key < segments; ++key)
+        {
+            EXPECT_EQ(bitsOf(a.get_vertex_tangent_pose(i, key)),
+                      bitsOf(b.get_vertex_tangent_pose(i, key)))
+                << "uTangent " << i << " key " << key;
+        }
+    }
+}
+
+} // namespace
+
+TEST_P(ObjectAlgoResampling, KeysAreThoseOfConvertingTheResampledMeshes)
+{
+    const ResamplingCase& c = GetParam();
+    std::vector<MeshPrimitivePtr> meshes;
+    for (size_t i = 0; i < c.times.size(); ++i)
+    {
+        meshes.push_back(deformedQuads(i, c.faceVaryingNormals, c.tangents));
+    }
+    if (c.alter)
+    {
+        c.alter(meshes);
+    }
+    const std::vector<Vorn::ObjectPtr> samples(meshes.begin(), meshes.end());
+
+    std::string referenceError;
+    auto_release_ptr<MeshObject> reference;
+    referenceError = exceptionText(
+        [&]
+        {
+            std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
+            VornAppleseed::MotionAlgo::resamplePrimitiveKeys(raw(samples), c.times, c.shutterOpen,
+                                                             c.shutterClose, resampled);
+            reference.reset(VornAppleseed::MeshAlgo::convert(resampled));
+        });
+    std::string error;
+    auto_release_ptr<MeshObject> converted;
+    error = exceptionText(
+        [&]
+        {
+            converted = asMeshObject(VornAppleseed::ObjectAlgo::convert(
+                raw(samples), c.times, c.shutterOpen, c.shutterClose));
+        });
+
+    EXPECT_EQ(error, referenceError);
+    ASSERT_EQ(bool(converted), bool(reference));
+    if (reference)
+    {
+        EXPECT_GT(reference->get_motion_segment_count(), 0u);
+        expectIdenticalMeshObjects(*converted, *reference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoResampling, testing::ValuesIn(ResamplingCases),
+                         CaseName());

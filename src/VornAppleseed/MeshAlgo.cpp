@@ -1,5 +1,6 @@
 #include "VornAppleseed/MeshAlgo.h"
 
+#include "KeyPoses.h"
 #include "SampleTimes.h"
 
 #include "VornScene/MeshPrimitive.h"
@@ -881,12 +882,49 @@ const KeyedDirections KeyedTangents = {Tangents, "MeshPrimitive missing tangents
                                        &renderer::MeshObject::get_vertex_tangent_count,
                                        &renderer::MeshObject::set_vertex_tangent_pose};
 
+// One key's values of a variable: a sample's as they stand or, with `to`, blended towards another
+// sample's at `s` with exactly the arithmetic of the toolkit's interpolation.
+struct PoseValues
+{
+    const std::vector<Imath::V3f>& from;
+    const std::vector<Imath::V3f>* to;
+    float s;
+
+    Imath::V3f operator[](size_t i) const
+    {
+        return to ? from[i] + ((*to)[i] - from[i]) * s : from[i];
+    }
+};
+
+bool equalIndices(const Vorn::IntVectorData* a, const Vorn::IntVectorData* b)
+{
+    return a == b || (a && b && a->isEqualTo(b));
+}
+
+// The values of `name` in `to` that the toolkit's interpolation blends into those of `from`:
+// null when it keeps `from`'s (no such variable, another interpolation, other indices or another
+// data type) or when there is no `to`.
+const std::vector<Imath::V3f>* blendPartner(const PrimitiveVariable& from,
+                                            const VornScene::Primitive* to, const char* name)
+{
+    const PrimitiveVariable* other = to ? findVariable(*to, name) : nullptr;
+    if (!other || other->interpolation != from.interpolation || !from.data || !other->data ||
+        from.data->typeId() != other->data->typeId() ||
+        !equalIndices(from.indices.get(), other->indices.get()))
+    {
+        return nullptr;
+    }
+    const V3fValues* data = Vorn::runTimeCast<V3fValues>(other->data.get());
+    return data ? &data->readable() : nullptr;
+}
+
 // Keys follow what the base kept: when it has none of these, the sample's are not read at all.
 // Where the base gathered face-varying values into the triangles' corners, a key's face-varying
 // values of the mesh's corners go through the same triangles.
 void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
-                       const VornScene::Primitive& sample, const KeyedDirections& kind,
-                       DirectionLayout layout, const Triangulation& triangulation)
+                       const VornScene::Primitive& sample, const VornScene::Primitive* blendTo,
+                       float s, const KeyedDirections& kind, DirectionLayout layout,
+                       const Triangulation& triangulation)
 {
     const size_t count = (mesh->*kind.count)();
     if (count == 0)
@@ -905,9 +943,10 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
                                             "unsupported type \"%2%\" (expected V3fVectorData).") %
                               kind.variable.name % typeNameOf(found->data.get()));
     }
-    const std::vector<Imath::V3f>& values = data->readable();
+    const std::vector<Imath::V3f>& stored = data->readable();
+    const PoseValues values = {stored, blendPartner(*found, blendTo, kind.variable.name), s};
     Normaliser normalise;
-    if (values.size() == count)
+    if (stored.size() == count)
     {
         for (size_t i = 0; i < count; ++i)
         {
@@ -916,7 +955,7 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
     }
     else if (layout == DirectionLayout::PerTriangleCorner &&
              found->interpolation == PrimitiveVariable::FaceVarying && !found->indices &&
-             values.size() == triangulation.cornerCount())
+             stored.size() == triangulation.cornerCount())
     {
         size_t i = 0;
         triangulation.forEachTriangle(
@@ -938,27 +977,91 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
     warnNotFinite(kind.variable, normalise, count);
 }
 
-// Precondition: `sample` is a mesh primitive (checked by the caller for every sample).
+// The key of `sample` or, with `blendTo`, of the toolkit's blend of the two at `s`, read without
+// making that blend. Precondition: both are mesh primitives (checked by the caller for every
+// sample) and, with `blendTo`, their blend exists (see blendsExactly).
 void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object* sample,
-                const BaseLayout& base)
+                const Vorn::Object* blendTo, float s, const BaseLayout& base)
 {
     const VornScene::Primitive& primitive = *static_cast<const VornScene::Primitive*>(sample);
-    const std::vector<Imath::V3f>& points = vertexPositions(primitive)->readable();
+    const VornScene::Primitive* other = static_cast<const VornScene::Primitive*>(blendTo);
+    const std::vector<Imath::V3f>& stored = vertexPositions(primitive)->readable();
     // Every pose is addressed by a vertex of the base: another count cannot line up.
-    if (points.size() != mesh->get_vertex_count())
+    if (stored.size() != mesh->get_vertex_count())
     {
         throw Vorn::Exception("MeshPrimitive \"P\" primitive variable has different number of "
                               "values than first deformation sample.");
     }
-    for (size_t i = 0; i < points.size(); ++i)
+    const PoseValues points = {stored, blendPartner(*findVariable(primitive, "P"), other, "P"), s};
+    for (size_t i = 0; i < stored.size(); ++i)
     {
-        mesh->set_vertex_pose(i, keyIndex,
-                              renderer::GVector3(points[i].x, points[i].y, points[i].z));
+        const Imath::V3f point = points[i];
+        mesh->set_vertex_pose(i, keyIndex, renderer::GVector3(point.x, point.y, point.z));
     }
-    setDirectionPoses(mesh, keyIndex, primitive, KeyedNormals, base.normals, base.triangulation);
-    // Tangents are per vertex: the triangulation does not rearrange them.
-    setDirectionPoses(mesh, keyIndex, primitive, KeyedTangents, DirectionLayout::AsStored,
+    setDirectionPoses(mesh, keyIndex, primitive, other, s, KeyedNormals, base.normals,
                       base.triangulation);
+    // Tangents are per vertex: the triangulation does not rearrange them.
+    setDirectionPoses(mesh, keyIndex, primitive, other, s, KeyedTangents, DirectionLayout::AsStored,
+                      base.triangulation);
+}
+
+template <typename Typed>
+bool sizeOf(const Vorn::Data* data, size_t& size)
+{
+    size = static_cast<const Typed*>(data)->readable().size();
+    return true;
+}
+
+// The number of values of the vector data the toolkit's interpolation compares; false for any
+// other data, whose sizes it does not compare.
+bool blendedSize(const Vorn::Data* data, size_t& size)
+{
+    switch (data ? data->typeId() : Vorn::InvalidTypeId)
+    {
+    case Vorn::FloatVectorDataTypeId:
+        return sizeOf<Vorn::FloatVectorData>(data, size);
+    case Vorn::DoubleVectorDataTypeId:
+        return sizeOf<Vorn::DoubleVectorData>(data, size);
+    case Vorn::IntVectorDataTypeId:
+        return sizeOf<Vorn::IntVectorData>(data, size);
+    case Vorn::StringVectorDataTypeId:
+        return sizeOf<Vorn::StringVectorData>(data, size);
+    case Vorn::Color3fVectorDataTypeId:
+        return sizeOf<Vorn::Color3fVectorData>(data, size);
+    case Vorn::V2fVectorDataTypeId:
+        return sizeOf<Vorn::TypedData<std::vector<Imath::V2f>>>(data, size);
+    case Vorn::V3fVectorDataTypeId:
+        return sizeOf<V3fValues>(data, size);
+    default:
+        return false;
+    }
+}
+
+// True when the toolkit's interpolation of `from` towards `to` gives a mesh: the same faces, and
+// no variable it would blend whose size differs.
+bool blendsExactly(const VornScene::MeshPrimitive& from, const VornScene::MeshPrimitive& to)
+{
+    if (!from.verticesPerFace()->isEqualTo(to.verticesPerFace()) ||
+        !from.vertexIds()->isEqualTo(to.vertexIds()))
+    {
+        return false;
+    }
+    for (const auto& [name, variable] : from.variables)
+    {
+        const auto it = to.variables.find(name);
+        if (it == to.variables.end() || it->second.interpolation != variable.interpolation)
+        {
+            continue;
+        }
+        size_t size = 0;
+        size_t otherSize = 0;
+        if (blendedSize(variable.data.get(), size) &&
+            blendedSize(it->second.data.get(), otherSize) && size != otherSize)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 const Vorn::Object* objectOf(const Vorn::Object* sample)
@@ -997,7 +1100,7 @@ renderer::MeshObject* convertSamples(const Samples& samples)
     mesh->set_motion_segment_count(count - 1);
     for (size_t i = 1; i < count; ++i)
     {
-        setMeshKey(mesh.get(), i - 1, objectOf(samples[i]), base);
+        setMeshKey(mesh.get(), i - 1, objectOf(samples[i]), nullptr, 0.0f, base);
     }
     return mesh.release();
 }
@@ -1024,4 +1127,39 @@ renderer::MeshObject*
 VornAppleseed::MeshAlgo::convert(const std::vector<boost::intrusive_ptr<Vorn::Object>>& samples)
 {
     return convertSamples(samples);
+}
+
+renderer::MeshObject*
+VornAppleseed::MeshAlgo::Detail::convertPoses(const std::vector<KeyPose>& poses)
+{
+    const size_t count = poses.size();
+    if (count == 0 || (count & (count - 1)) || poses[0].to)
+    {
+        return nullptr;
+    }
+    // Only the toolkit's own mesh class: a derived one may copy or blend in its own way.
+    const auto isMesh = [](const Vorn::Object* object)
+    { return object && object->typeId() == Vorn::MeshPrimitiveTypeId; };
+    for (const KeyPose& pose : poses)
+    {
+        if (!isMesh(pose.from) || (pose.to && !isMesh(pose.to)))
+        {
+            return nullptr;
+        }
+        if (pose.to && !blendsExactly(*static_cast<const VornScene::MeshPrimitive*>(pose.from),
+                                      *static_cast<const VornScene::MeshPrimitive*>(pose.to)))
+        {
+            return nullptr;
+        }
+    }
+
+    BaseLayout base;
+    foundation::auto_release_ptr<renderer::MeshObject> mesh(
+        convertMesh(*static_cast<const VornScene::MeshPrimitive*>(poses[0].from), &base));
+    mesh->set_motion_segment_count(count - 1);
+    for (size_t i = 1; i < count; ++i)
+    {
+        setMeshKey(mesh.get(), i - 1, poses[i].from, poses[i].to, poses[i].x, base);
+    }
+    return mesh.release();
 }

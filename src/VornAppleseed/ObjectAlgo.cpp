@@ -1,5 +1,6 @@
 #include "VornAppleseed/ObjectAlgo.h"
 
+#include "KeyPoses.h"
 #include "SampleTimes.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
@@ -110,6 +111,27 @@ VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& sampl
     if (timesFitShutter(times, shutterOpen, shutterClose))
     {
         return MeshAlgo::convert(samples);
+    }
+    // The keys are written straight from the samples where that is bit for bit what converting
+    // the resampled meshes gives; anything else is resampled into meshes first.
+    const std::vector<MotionAlgo::Detail::KeyPlacement> placements =
+        MotionAlgo::Detail::placeKeys(times, shutterOpen, shutterClose);
+    std::vector<MeshAlgo::Detail::KeyPose> poses;
+    poses.reserve(placements.size());
+    for (const MotionAlgo::Detail::KeyPlacement& place : placements)
+    {
+        if (place.k == 0 || place.k == samples.size())
+        {
+            poses.push_back({place.k == 0 ? samples[0] : samples.back(), nullptr, 0.0f});
+        }
+        else
+        {
+            poses.push_back({samples[place.k - 1], samples[place.k], float(place.x)});
+        }
+    }
+    if (renderer::Object* converted = MeshAlgo::Detail::convertPoses(poses))
+    {
+        return converted;
     }
     std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
     MotionAlgo::resamplePrimitiveKeys(samples, times, shutterOpen, shutterClose, resampled);

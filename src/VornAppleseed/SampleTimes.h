@@ -1,9 +1,9 @@
 #ifndef VORNAPPLESEED_SAMPLE_TIMES_H
 #define VORNAPPLESEED_SAMPLE_TIMES_H
 
-// Private to the library: the check of motion sample times shared by the motion-sample entry of
-// ObjectAlgo and by MotionAlgo, which both read times by the samples' indices, and the test of a
-// sample count that ObjectAlgo and MeshAlgo share.
+// Private to the library: the check of motion sample times and the placement of resampled keys,
+// shared by the motion-sample entry of ObjectAlgo and by MotionAlgo, which both read times by the
+// samples' indices, and the test of a sample count that ObjectAlgo and MeshAlgo share.
 
 #include <cstddef>
 #include <vector>
@@ -30,6 +30,19 @@ inline bool isPowerOfTwoOrZero(size_t count)
 {
     return (count & (count - 1)) == 0;
 }
+
+// Where a resampled key stands among the samples at `times`: k = 0 copies the first sample, k =
+// the number of times copies the last, any other k blends samples k - 1 and k at x.
+struct KeyPlacement
+{
+    size_t k;
+    double x;
+};
+
+// The placements of the power-of-two count of keys spread evenly over the shutter, for checked
+// times (see checkSampleTimes); empty when that count does not fit a signed 32-bit integer.
+std::vector<KeyPlacement> placeKeys(const std::vector<float>& times, float shutterOpen,
+                                    float shutterClose);
 
 } // namespace Detail
 } // namespace MotionAlgo
