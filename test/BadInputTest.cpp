@@ -459,6 +459,9 @@ std::vector<BadInput> shadingCases()
                                                       {"kept", new Vorn::IntData(1)}});
     const auto colours = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
     VornAppleseed::ColorAlgo::createColorEntity(*colours, Imath::Color3f(1, 0, 0), "50%");
+    // An array holding one entry, which a refused parameter must leave as it is.
+    const auto params = std::make_shared<renderer::ParamArray>();
+    params->insert("held", "1");
     // A container holding one entity, which refused insertions must leave as it is.
     const auto held = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
     VornAppleseed::ColorAlgo::createColorEntity(*held, Imath::Color3f(1, 0, 0), "held");
@@ -481,6 +484,24 @@ std::vector<BadInput> shadingCases()
          []
          { VornAppleseed::ParameterAlgo::dataToString(static_cast<const Vorn::Data*>(nullptr)); },
          "Value is null."},
+        {"NulInParameterName",
+         [params]
+         {
+             VornAppleseed::ParameterAlgo::setParam(
+                 std::string("a\0b", 3), Vorn::IntDataPtr(new Vorn::IntData(1)).get(), *params);
+         },
+         "Parameter name \"a\\0b\" contains a NUL character.",
+         {},
+         0,
+         {},
+         [params] { return ParamArrayTestUtils::entries(*params) == Strings{"held=1"}; }},
+        {"NulInStringValue",
+         []
+         {
+             VornAppleseed::ParameterAlgo::convertShaderParameters(
+                 {{"label", new Vorn::StringData(std::string("a\0b", 3))}});
+         },
+         "Parameter \"label\" string value \"a\\0b\" contains a NUL character."},
         {"NullValuesInAMap",
          [withNullValue]
          {
