@@ -174,8 +174,8 @@ BadInput convertMesh(const char* name, Vorn::ConstObjectPtr mesh, const char* th
             entities, {mesh}};
 }
 
-// A deformation of the base by `key`: the base is built before the key is read, so a bad key
-// costs one mesh object, released.
+// A deformation of the base by `key`: every key is checked before the base is built, so a bad
+// key creates nothing.
 BadInput convertKeys(const char* name, Vorn::ConstObjectPtr base, Vorn::ConstObjectPtr key,
                      const char* thrown)
 {
@@ -183,7 +183,7 @@ BadInput convertKeys(const char* name, Vorn::ConstObjectPtr base, Vorn::ConstObj
             [base, key] { dispose(VornAppleseed::MeshAlgo::convert(Samples{base.get(), key.get()})); },
             thrown,
             {},
-            1,
+            0,
             {base, key}};
 }
 

@@ -83,7 +83,11 @@ VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
 //   primitive variable has unsupported type \"<type name>\" (expected V3fVectorData).",
 //   "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation
 //   sample." and the same three for "uTangent" ("MeshPrimitive missing tangents in motion
-//   sample."). A failing key releases the mesh object built so far.
+//   sample.").
+// Every refusal comes before anything is created: samples[0] is checked as by convert(object),
+// then every key in order against what the base will store, so a refused key also means no
+// warnings of the base. Exceptions from appleseed or memory exhaustion pass through after the
+// mesh object has been released.
 VORNAPPLESEED_API renderer::MeshObject* convert(const std::vector<const Vorn::Object*>& samples);
 
 // The same conversion for samples held by reference-counted pointers (what
