@@ -32,7 +32,7 @@ size_t powerOfTwoAtLeast(size_t n)
 
 float time(FuzzInput::Source& in)
 {
-    return FuzzInput::ExtremeTimes ? in.anyFloat() : in.finite(1e6f);
+    return in.boolean() ? in.anyFloat() : in.finite(1e6f);
 }
 
 } // namespace
