@@ -136,42 +136,43 @@ double conversionSeconds(const ShaderNetwork& network)
     return seconds;
 }
 
-// The fastest of at least three conversions filling a tenth of a second: on a loaded machine the
-// fastest is the one least disturbed.
-double fastestConversion(const ShaderNetwork& network)
-{
-    double fastest = 1e30;
-    double total = 0.0;
-    for (int calls = 0; calls < 3 || total < 0.1; ++calls)
-    {
-        const double seconds = conversionSeconds(network);
-        fastest = std::min(fastest, seconds);
-        total += seconds;
-    }
-    return fastest;
-}
-
-// Time per shader at state.range(0) shaders, and its ratio to the time per shader of the same
-// shape at 10^3 shaders, measured in the same run, before and after: the fastest of each.
+// Time per shader at state.range(0) shaders against the time per shader of the same shape at
+// 10^3. Each iteration converts as many shaders both ways, right after each other: the large
+// network once and the small one state.range(0) / 10^3 times, taking turns at going first. The
+// ratio reported is the median of these pairs: a pair shares the machine's load of the moment,
+// and the median drops the pairs that a burst of load split. Neither side picks its fastest run,
+// so neither is favoured.
 void networkConversion(benchmark::State& state, ShaderNetworkPtr (*shape)(size_t))
 {
     const size_t shaders = size_t(state.range(0));
     const ShaderNetworkPtr small = shape(1000);
-    double smallSeconds = fastestConversion(*small);
-
     const ShaderNetworkPtr network = shape(shaders);
-    double fastest = 1e30;
+    conversionSeconds(*small); // warm up
+    std::vector<double> ratios;
+    double seconds = 0.0;
+    double smallSeconds = 0.0;
+    bool largeFirst = true;
     for (auto _ : state)
     {
-        fastest = std::min(fastest, conversionSeconds(*network));
+        double once = largeFirst ? conversionSeconds(*network) : 0.0;
+        double pieces = 0.0;
+        for (size_t converted = 0; converted < shaders; converted += 1000)
+            pieces += conversionSeconds(*small);
+        if (!largeFirst)
+            once = conversionSeconds(*network);
+        largeFirst = !largeFirst;
+        ratios.push_back(once / pieces);
+        seconds += once;
+        smallSeconds += pieces;
     }
-    smallSeconds = std::min(smallSeconds, fastestConversion(*small));
-
-    const double perShader = fastest / double(shaders);
-    const double smallPerShader = smallSeconds / 1000.0;
-    state.counters["us_per_shader"] = perShader * 1e6;
-    state.counters["us_per_shader_at_1e3"] = smallPerShader * 1e6;
-    state.counters["vs_1e3"] = perShader / smallPerShader;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t half = ratios.size() / 2;
+    const double median =
+        ratios.size() % 2 ? ratios[half] : 0.5 * (ratios[half - 1] + ratios[half]);
+    const double converted = double(shaders) * double(state.iterations());
+    state.counters["us_per_shader"] = seconds / converted * 1e6;
+    state.counters["us_per_shader_at_1e3"] = smallSeconds / converted * 1e6;
+    state.counters["vs_1e3"] = median;
 }
 
 void BM_ChainConversion(benchmark::State& state)
@@ -182,7 +183,7 @@ BENCHMARK(BM_ChainConversion)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LatticeConversion(benchmark::State& state)
@@ -193,7 +194,7 @@ BENCHMARK(BM_LatticeConversion)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // --- parameter text ----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
+#include "GlobalLocale.h"
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
 #include "appleseed/LogCapture.h"
@@ -281,25 +282,8 @@ TEST(ParameterAlgo, NumberTextIsTheStreamsForEveryKindOfFloatAndInt)
     }
 }
 
-// A locale that groups digits in threes with a comma and writes a decimal comma.
-class GroupingNumpunct : public std::numpunct<char>
-{
-protected:
-    char do_thousands_sep() const override { return '.'; }
-    char do_decimal_point() const override { return ','; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-// Sets the global C++ locale for as long as it lives.
-class GlobalLocale
-{
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_previous); }
-
-private:
-    const std::locale m_previous;
-};
+using test_locale::GlobalLocale;
+using test_locale::GroupingNumpunct;
 
 // Outside the classic locale the texts are the stream's, whatever that locale makes of numbers.
 TEST(ParameterAlgo, NumberTextFollowsTheStreamInAnotherGlobalLocale)

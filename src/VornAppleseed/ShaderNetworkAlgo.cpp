@@ -16,6 +16,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/format.hpp>
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -80,10 +81,18 @@ bool holdsNul(const Vorn::InternedString& text)
     throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") % handle);
 }
 
+// A component connection names a component as "<parameter>.<letter>"; a connection whose names
+// hold no '.' at all is certainly not one.
+bool mayBeComponentConnection(const Connection& connection)
+{
+    return connection.source.name.string().find('.') != std::string::npos ||
+           connection.destination.name.string().find('.') != std::string::npos;
+}
+
 // Everything of `handle`'s layer and incoming connections that appleseed would receive as a C
 // string.
-void checkNames(const VornScene::ShaderNetwork& network, const VornScene::Shader& shader,
-                const Vorn::InternedString& handle)
+void checkNames(const VornScene::Shader& shader, const Vorn::InternedString& handle,
+                const std::vector<Connection>& inputs)
 {
     if (holdsNul(handle))
     {
@@ -112,7 +121,7 @@ void checkNames(const VornScene::ShaderNetwork& network, const VornScene::Shader
         }
     }
     // The source handle is checked when the walk reaches it; the destination is `handle`.
-    for (const Connection& connection : network.inputConnections(handle))
+    for (const Connection& connection : inputs)
     {
         if (holdsNul(connection.source.name) || holdsNul(connection.destination.name))
         {
@@ -125,17 +134,33 @@ void checkNames(const VornScene::ShaderNetwork& network, const VornScene::Shader
     }
 }
 
+// A layer of the group: its shader and its incoming connections, as walked.
+struct Layer
+{
+    Vorn::InternedString handle;
+    const VornScene::Shader* shader;
+    const std::vector<Connection>* inputs;
+};
+// The layers of the group, in the order they are added.
+typedef std::vector<Layer> Layers;
+
 // Refuses, in the caller's own terms, a network the conversion cannot turn into a group: one
 // without an output, a shader the output depends on that does not exist, or a name appleseed
 // would cut short. Only the shaders the output depends on are checked. The component rewrite
 // only puts adapters between shaders that exist, so what passes here converts.
-void validate(const VornScene::ShaderNetwork& network)
+//
+// Returns the layers of the caller's network in walk order, and whether an input of one of them
+// may be a component connection. When none may, the component rewrite would leave every shader
+// the output reaches, and the inputs of each, as they are: these layers are then the group's.
+std::pair<Layers, bool> validate(const VornScene::ShaderNetwork& network)
 {
     const VornScene::ShaderNetwork::Parameter& output = network.getOutput();
     if (!output)
     {
         throw Vorn::Exception("Shader network has no output.");
     }
+    Layers layers;
+    bool components = false;
     std::unordered_set<Vorn::InternedString> visited;
     VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
         &network, output.shader,
@@ -146,13 +171,15 @@ void validate(const VornScene::ShaderNetwork& network)
             {
                 throwUnknownShader(network, handle, output.shader, visited);
             }
-            checkNames(network, *shader, handle);
+            const std::vector<Connection>& inputs = network.inputConnections(handle);
+            checkNames(*shader, handle, inputs);
+            components =
+                components || std::any_of(inputs.begin(), inputs.end(), mayBeComponentConnection);
+            layers.push_back({handle, shader, &inputs});
         },
         visited);
+    return {std::move(layers), components};
 }
-
-// The layers of the group, in the order they are added.
-typedef std::vector<std::pair<Vorn::InternedString, const VornScene::Shader*>> Layers;
 
 Layers walkLayers(const VornScene::ShaderNetwork& network)
 {
@@ -169,23 +196,23 @@ Layers walkLayers(const VornScene::ShaderNetwork& network)
                 throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") %
                                       handle);
             }
-            layers.emplace_back(handle, shader);
+            layers.push_back({handle, shader, &network.inputConnections(handle)});
         },
         visited);
     return layers;
 }
 
-// Adds the layer of `handle`, then its incoming connections, whose sources the walk has added
-// already (but for the one closing a loop).
-void addLayer(const VornScene::ShaderNetwork& network, const VornScene::Shader& shader,
-              const Vorn::InternedString& handle, renderer::ShaderGroup& group)
+// Adds a layer, then its incoming connections, whose sources the walk has added already (but for
+// the one closing a loop).
+void addLayer(const Layer& layer, renderer::ShaderGroup& group)
 {
+    const VornScene::Shader& shader = *layer.shader;
     const std::string type = layerType(shader.getType());
     const renderer::ParamArray params =
         VornAppleseed::ParameterAlgo::convertShaderParameters(shader.parameters());
-    group.add_shader(type.c_str(), shader.getName().c_str(), handle.c_str(), params);
+    group.add_shader(type.c_str(), shader.getName().c_str(), layer.handle.c_str(), params);
 
-    for (const Connection& connection : network.inputConnections(handle))
+    for (const Connection& connection : *layer.inputs)
     {
         group.add_connection(connection.source.shader.c_str(), connection.source.name.c_str(),
                              connection.destination.shader.c_str(),
@@ -204,18 +231,23 @@ VornAppleseed::ShaderNetworkAlgo::convert(const VornScene::ShaderNetwork* shader
     }
     // Checked as the caller wrote it, so that messages name the caller's connections, never an
     // adapter of the rewrite below.
-    validate(*shaderNetwork);
+    auto [layers, components] = validate(*shaderNetwork);
 
-    // The component rewrite changes the network, and the caller's must stay as it is.
-    const VornScene::ShaderNetworkPtr network = shaderNetwork->copy();
-    VornScene::ShaderNetworkAlgo::convertOSLComponentConnections(network.get());
-    const Layers layers = walkLayers(*network);
+    // The component rewrite changes the network, and the caller's must stay as it is. The layers
+    // point into whichever network they were walked in, which lives until the group is built.
+    VornScene::ShaderNetworkPtr rewritten;
+    if (components)
+    {
+        rewritten = shaderNetwork->copy();
+        VornScene::ShaderNetworkAlgo::convertOSLComponentConnections(rewritten.get());
+        layers = walkLayers(*rewritten);
+    }
 
     foundation::auto_release_ptr<renderer::ShaderGroup> group =
         renderer::ShaderGroupFactory::create("shader_group");
-    for (const auto& [handle, shader] : layers)
+    for (const Layer& layer : layers)
     {
-        addLayer(*network, *shader, handle, *group);
+        addLayer(layer, *group);
     }
     return group.release();
 }

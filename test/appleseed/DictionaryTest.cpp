@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,103 @@ TEST(Dictionary, MergeReplacesStringsAndMergesChildren)
     EXPECT_STREQ(target.get("added"), "2");
     EXPECT_STREQ(target.dictionaries().get("child").get("a"), "1");
     EXPECT_STREQ(target.dictionaries().get("child").get("b"), "2");
+}
+
+TEST(Dictionary, MergeGoesThroughEveryLevel)
+{
+    // Children present on both sides merge level by level; absent ones are copied whole.
+    Dictionary target;
+    target.insert("a", Dictionary()
+                           .insert("s", "old")
+                           .insert("b", Dictionary().insert("t", "1"))
+                           .insert("kept", Dictionary().insert("k", "1")));
+
+    Dictionary source;
+    source.insert(
+        "a",
+        Dictionary()
+            .insert("s", "new")
+            .insert("b", Dictionary().insert("u", "2").insert("c", Dictionary().insert("v", "3")))
+            .insert("added", Dictionary().insert("d", Dictionary().insert("w", "4"))));
+    target.merge(source);
+
+    Dictionary expected;
+    expected.insert("a",
+                    Dictionary()
+                        .insert("s", "new")
+                        .insert("b", Dictionary().insert("t", "1").insert("u", "2").insert(
+                                         "c", Dictionary().insert("v", "3")))
+                        .insert("kept", Dictionary().insert("k", "1"))
+                        .insert("added", Dictionary().insert("d", Dictionary().insert("w", "4"))));
+    EXPECT_EQ(target, expected);
+
+    // Merging a dictionary into itself changes nothing.
+    target.merge(target);
+    EXPECT_EQ(target, expected);
+}
+
+namespace
+{
+
+// The child "next" of each level, `levels` deep below `root`; the deepest holds "depth".
+void nest(Dictionary& root, const size_t levels)
+{
+    Dictionary* level = &root;
+    for (size_t i = 0; i < levels; ++i)
+    {
+        level->insert("next", Dictionary());
+        level = &level->dictionaries().get("next");
+    }
+    level->insert("depth", levels);
+}
+
+Dictionary& deepest(Dictionary& root)
+{
+    Dictionary* level = &root;
+    while (level->dictionaries().exist("next"))
+        level = &level->dictionaries().get("next");
+    return *level;
+}
+
+} // namespace
+
+TEST(Dictionary, NestsDeeperThanTheStackReaches)
+{
+    // Far deeper than a call per level would survive under AddressSanitizer.
+    const size_t levels = 100000;
+    Dictionary original;
+    nest(original, levels);
+
+    Dictionary copy(original);
+    EXPECT_EQ(copy, original);
+    EXPECT_STREQ(deepest(copy).get("depth"), "100000");
+
+    deepest(copy).insert("depth", "changed");
+    EXPECT_NE(copy, original);
+    copy.merge(original);
+    EXPECT_EQ(copy, original);
+
+    // One level more on one side only.
+    deepest(copy).insert("next", Dictionary());
+    EXPECT_NE(copy, original);
+    EXPECT_NE(original, copy);
+
+    // Merging copies what the target lacks, however deep.
+    Dictionary shallow;
+    shallow.insert("other", "1");
+    shallow.merge(original);
+    EXPECT_STREQ(deepest(shallow).get("depth"), "100000");
+
+    renderer::ParamArray params;
+    params.insert("nested", original);
+    const renderer::ParamArray params_copy = params;
+    EXPECT_EQ(params_copy, params);
+    params = renderer::ParamArray();
+    EXPECT_TRUE(params.empty());
+
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
+    // The rest is destroyed on leaving the scope.
 }
 
 TEST(ParamArray, InsertStoresStringsAsIsAndNumbersAsText)

@@ -3,8 +3,17 @@
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/utility.h"
 
+#include "GlobalLocale.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <locale>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +145,209 @@ TEST(ShaderGroup, RefusesBadTextsWithAnError)
             "while defining shader \"as_test\" of layer \"layer\": parameter \"p\": " +
             std::string(c.m_reason)};
         EXPECT_EQ(parsed.m_log, expected) << c.m_name;
+    }
+}
+
+namespace
+{
+
+// What a default-constructed stream makes of `token` read as a T and written back; false when it
+// does not read all of it.
+template <typename T>
+bool streamNormalised(const std::string& token, std::string& text)
+{
+    std::istringstream in(token);
+    T value;
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof())
+        return false;
+    std::ostringstream out;
+    out << value;
+    text = out.str();
+    return true;
+}
+
+// Number tokens of every shape: valid and broken syntax, every magnitude and digit count,
+// overflow and underflow, texts longer than any number needs.
+std::vector<std::string> numberTokens()
+{
+    std::vector<std::string> tokens = {"0",
+                                       "-0",
+                                       "+0",
+                                       "00",
+                                       "007",
+                                       "+.5",
+                                       "-.5",
+                                       ".5",
+                                       "5.",
+                                       "0.",
+                                       "1.e5",
+                                       "1E5",
+                                       "1e+05",
+                                       "1e-05",
+                                       "0e0",
+                                       "1e",
+                                       "1e+",
+                                       "1e-",
+                                       "e5",
+                                       ".e5",
+                                       ".",
+                                       "+",
+                                       "-",
+                                       "+.",
+                                       "-.",
+                                       "--1",
+                                       "+-1",
+                                       "-+1",
+                                       "1e5.3",
+                                       "1.2.3",
+                                       "1e5e5",
+                                       "1ee5",
+                                       "1,5",
+                                       "1_0",
+                                       "0x10",
+                                       "0x1p3",
+                                       "inf",
+                                       "-inf",
+                                       "nan",
+                                       "infinity",
+                                       "1f",
+                                       "١",
+                                       "3.40282347e38",
+                                       "3.4028235e38",
+                                       "3.40282357e38",
+                                       "3.4028236e38",
+                                       "1e39",
+                                       "-1e39",
+                                       "1e400",
+                                       "1.17549435e-38",
+                                       "1e-40",
+                                       "1.4e-45",
+                                       "7e-46",
+                                       "1e-46",
+                                       "1e-50",
+                                       "1e-400",
+                                       "-1e-400",
+                                       "2147483647",
+                                       "2147483648",
+                                       "-2147483648",
+                                       "-2147483649",
+                                       "+2147483647",
+                                       "99999999999999999999",
+                                       "-99999999999999999999",
+                                       "4294967296",
+                                       "1.5",
+                                       "1e3"};
+    tokens.push_back("1" + std::string(300, '0'));
+    tokens.push_back("0." + std::string(300, '0') + "1");
+    tokens.push_back(std::string(70, '1'));
+    tokens.push_back("0." + std::string(80, '3'));
+    tokens.push_back(std::string(70, '0') + "12");
+
+    std::mt19937 random(13);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    const char* const formats[] = {"%.9g", "%g", "%.3e", "%.12f", "%.1f", "%a", "%.20g"};
+    for (int i = 0; i < 20000; ++i)
+    {
+        const std::uint32_t pattern = bits(random);
+        float value;
+        std::memcpy(&value, &pattern, sizeof value);
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, formats[i % 7], double(value));
+        tokens.push_back(buffer);
+        tokens.push_back(std::to_string(std::int32_t(pattern)));
+    }
+    // Random texts over the characters numbers are made of.
+    const std::string alphabet = "0123456789+-.eE0123456789x";
+    std::uniform_int_distribution<size_t> length(1, 10);
+    std::uniform_int_distribution<size_t> letter(0, alphabet.size() - 1);
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string token(length(random), ' ');
+        for (char& c : token)
+            c = alphabet[letter(random)];
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+} // namespace
+
+// Numbers read and written back exactly as a stream does: the same texts accepted, the same values
+// written, the same texts refused.
+TEST(ShaderGroup, NumbersFollowTheStream)
+{
+    const std::vector<std::string> tokens = numberTokens();
+    renderer::ParamArray params;
+    for (size_t i = 0; i < tokens.size(); ++i)
+    {
+        params.insert(("f" + std::to_string(i)).c_str(), "float " + tokens[i]);
+        params.insert(("i" + std::to_string(i)).c_str(), "int[] 1 " + tokens[i]);
+    }
+    appleseed_test::GlobalLogCapture log;
+    auto_release_ptr<ShaderGroup> group = renderer::ShaderGroupFactory::create("group");
+    group->add_shader("shader", "as_test", "layer", params);
+    const renderer::ShaderParamContainer& parsed =
+        group->shaders().get_by_index(0)->shader_params();
+
+    std::vector<std::string> refusals;
+    const auto check = [&](const std::string& key, const std::string& token, const bool accepted,
+                           const std::string& value)
+    {
+        const renderer::ShaderParam* param = parsed.get_by_name(key.c_str());
+        if (accepted)
+        {
+            ASSERT_NE(param, nullptr) << "token \"" << token << "\"";
+            EXPECT_EQ(param->get_value_as_string(), value) << "token \"" << token << "\"";
+        }
+        else
+        {
+            EXPECT_EQ(param, nullptr) << "token \"" << token << "\"";
+            refusals.push_back(
+                "while defining shader \"as_test\" of layer \"layer\": parameter \"" + key +
+                "\": invalid value \"" + token + "\"");
+        }
+    };
+    for (size_t i = 0; i < tokens.size(); ++i)
+    {
+        std::string text;
+        const bool is_float = streamNormalised<float>(tokens[i], text);
+        check("f" + std::to_string(i), tokens[i], is_float, "float " + text);
+        const bool is_int = streamNormalised<int>(tokens[i], text);
+        check("i" + std::to_string(i), tokens[i], is_int, "int[] 1 " + text + " ");
+    }
+    std::vector<std::string> logged = log.texts();
+    std::sort(logged.begin(), logged.end());
+    std::sort(refusals.begin(), refusals.end());
+    EXPECT_EQ(logged, refusals);
+}
+
+// Under another global locale numbers are the stream's, whatever that locale makes of them.
+TEST(ShaderGroup, NumbersFollowTheStreamInAnotherGlobalLocale)
+{
+    const test_locale::GlobalLocale locale(
+        std::locale(std::locale::classic(), new test_locale::GroupingNumpunct));
+    struct Case
+    {
+        const char* m_name;
+        const char* m_text;
+        const char* m_value; // null when refused
+    };
+    const Case cases[] = {
+        {"decimal comma", "float 0,5", "float 0,5"},
+        {"grouped thousands", "float 1234,5", "float 1.234,5"},
+        {"colour of one", "color 0,25", "color 0,25 0,25 0,25"},
+        {"grouped int", "int 1.000", "int 1.000"},
+        {"decimal point", "float 0.5", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const Parsed parsed = parse(c.m_text);
+        EXPECT_EQ(parsed.m_accepted, c.m_value != nullptr) << c.m_name;
+        if (c.m_value)
+        {
+            EXPECT_EQ(parsed.m_value, c.m_value) << c.m_name;
+        }
     }
 }
 

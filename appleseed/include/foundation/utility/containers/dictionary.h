@@ -14,10 +14,12 @@ namespace foundation
 {
 
 // Principles: dictionaries map keys to text (StringDictionary) or to child dictionaries
-// (DictionaryDictionary); Dictionary holds one of each. Inserting under an existing key replaces
-// its value. Iteration is const only and visits the keys in sorted order; an iterator is its own
-// item, with key() and value(). Looking up an absent key throws ExceptionDictionaryKeyNotFound;
-// a typed get() of text that is not a value of the type throws ExceptionStringConversionError.
+// (DictionaryDictionary); Dictionary holds one of each. Children nest to any depth: copying,
+// comparing, merging and destroying work level by level without recursion. Inserting under an
+// existing key replaces its value. Iteration is const only and visits the keys in sorted order; an
+// iterator is its own item, with key() and value(). Looking up an absent key throws
+// ExceptionDictionaryKeyNotFound; a typed get() of text that is not a value of the type throws
+// ExceptionStringConversionError.
 
 class Dictionary;
 
@@ -170,6 +172,11 @@ public:
     const_iterator end() const;
 
 private:
+    friend class Dictionary;
+
+    // Dictionary::merge(), without recursion.
+    static void merge(Dictionary& target, const Dictionary& source);
+
     Map m_dictionaries;
 };
 

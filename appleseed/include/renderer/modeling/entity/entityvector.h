@@ -22,7 +22,8 @@ class Entity;
 // Absent entities give null (or ~size_t(0) for get_index()). Indices are not checked.
 // Insertion costs amortised constant time and lookups constant time, also for containers of
 // hundreds of thousands of entities: the indices are flat open-addressing tables, without a
-// node per entity. If an insertion throws, the container is as it was.
+// node per entity, built once a container holds more than a few entities (below that a scan is
+// cheaper). If an insertion throws, the container is as it was.
 
 namespace entity_vector_detail
 {

@@ -1,6 +1,8 @@
 #include "foundation/utility/containers/dictionary.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace foundation
 {
@@ -37,10 +39,31 @@ StringDictionary& StringDictionary::remove(const char* key)
 
 DictionaryDictionary::DictionaryDictionary() = default;
 
+// Nested children are copied, compared, merged and destroyed one level at a time from a list of
+// pending work on the heap, never by recursion: the nesting depth is the caller's and may be
+// anything.
 DictionaryDictionary::DictionaryDictionary(const DictionaryDictionary& rhs)
 {
-    for (const auto& item : rhs.m_dictionaries)
-        m_dictionaries.emplace(item.first, std::make_unique<Dictionary>(*item.second));
+    if (rhs.m_dictionaries.empty())
+        return; // the usual case, without an allocation
+    // The children still to fill in: a fresh copy (strings only so far) and its original.
+    std::vector<std::pair<Map*, const Map*>> pending;
+    pending.emplace_back(&m_dictionaries, &rhs.m_dictionaries);
+    while (!pending.empty())
+    {
+        const auto [target, source] = pending.back();
+        pending.pop_back();
+        for (const auto& item : *source)
+        {
+            auto child = std::make_unique<Dictionary>();
+            child->strings() = item.second->strings();
+            Map& grandchildren = child->dictionaries().m_dictionaries;
+            target->emplace_hint(target->end(), item.first, std::move(child));
+            const Map& source_grandchildren = item.second->dictionaries().m_dictionaries;
+            if (!source_grandchildren.empty())
+                pending.emplace_back(&grandchildren, &source_grandchildren);
+        }
+    }
 }
 
 DictionaryDictionary& DictionaryDictionary::operator=(const DictionaryDictionary& rhs)
@@ -53,7 +76,27 @@ DictionaryDictionary& DictionaryDictionary::operator=(const DictionaryDictionary
     return *this;
 }
 
-DictionaryDictionary::~DictionaryDictionary() = default;
+DictionaryDictionary::~DictionaryDictionary()
+{
+    // Children with children of their own are moved out and taken apart here, one level at a
+    // time, so that the destructors this runs meet leaves and emptied slots only.
+    std::vector<std::unique_ptr<Dictionary>> pending;
+    const auto detach_parents = [&pending](Map& children)
+    {
+        for (auto& item : children)
+        {
+            if (item.second && !item.second->dictionaries().m_dictionaries.empty())
+                pending.push_back(std::move(item.second));
+        }
+    };
+    detach_parents(m_dictionaries);
+    while (!pending.empty())
+    {
+        const std::unique_ptr<Dictionary> child = std::move(pending.back());
+        pending.pop_back();
+        detach_parents(child->dictionaries().m_dictionaries);
+    }
+}
 
 size_t DictionaryDictionary::size() const
 {
@@ -72,13 +115,29 @@ void DictionaryDictionary::clear()
 
 bool DictionaryDictionary::operator==(const DictionaryDictionary& rhs) const
 {
-    if (m_dictionaries.size() != rhs.m_dictionaries.size())
-        return false;
-    for (auto lhs_it = m_dictionaries.begin(), rhs_it = rhs.m_dictionaries.begin();
-         lhs_it != m_dictionaries.end(); ++lhs_it, ++rhs_it)
+    if (m_dictionaries.empty() && rhs.m_dictionaries.empty())
+        return true; // the usual case, without an allocation
+    // Child maps still to compare, pairwise.
+    std::vector<std::pair<const Map*, const Map*>> pending;
+    pending.emplace_back(&m_dictionaries, &rhs.m_dictionaries);
+    while (!pending.empty())
     {
-        if (lhs_it->first != rhs_it->first || *lhs_it->second != *rhs_it->second)
+        const auto [lhs_map, rhs_map] = pending.back();
+        pending.pop_back();
+        if (lhs_map->size() != rhs_map->size())
             return false;
+        for (auto lhs_it = lhs_map->begin(), rhs_it = rhs_map->begin(); lhs_it != lhs_map->end();
+             ++lhs_it, ++rhs_it)
+        {
+            const Dictionary& lhs_child = *lhs_it->second;
+            const Dictionary& rhs_child = *rhs_it->second;
+            if (lhs_it->first != rhs_it->first || lhs_child.strings() != rhs_child.strings())
+                return false;
+            const Map& lhs_grandchildren = lhs_child.dictionaries().m_dictionaries;
+            const Map& rhs_grandchildren = rhs_child.dictionaries().m_dictionaries;
+            if (!lhs_grandchildren.empty() || !rhs_grandchildren.empty())
+                pending.emplace_back(&lhs_grandchildren, &rhs_grandchildren);
+        }
     }
     return true;
 }
@@ -130,16 +189,51 @@ DictionaryDictionary::const_iterator DictionaryDictionary::end() const
 
 Dictionary& Dictionary::merge(const Dictionary& rhs)
 {
-    for (const auto& item : rhs.strings())
-        m_strings.insert(item.key(), item.value());
-    for (const auto& item : rhs.dictionaries())
-    {
-        if (m_dictionaries.exist(item.key()))
-            m_dictionaries.get(item.key()).merge(item.value());
-        else
-            m_dictionaries.insert(item.key(), item.value());
-    }
+    DictionaryDictionary::merge(*this, rhs);
     return *this;
+}
+
+void DictionaryDictionary::merge(Dictionary& target, const Dictionary& source)
+{
+    // One entry per child being merged, holding the next of its source's children to visit: the
+    // same order as merging each child in full before moving on to the next.
+    struct Merge
+    {
+        Dictionary* m_target;
+        Map::const_iterator m_next;
+        Map::const_iterator m_end;
+    };
+    std::vector<Merge> pending;
+    if (source.dictionaries().empty())
+    {
+        for (const auto& item : source.strings())
+            target.strings().insert(item.key(), item.value());
+        return; // the usual case, without an allocation
+    }
+    const auto begin = [&pending](Dictionary& to, const Dictionary& from)
+    {
+        for (const auto& item : from.strings())
+            to.strings().insert(item.key(), item.value());
+        const Map& children = from.dictionaries().m_dictionaries;
+        pending.push_back(Merge{&to, children.begin(), children.end()});
+    };
+    begin(target, source);
+    while (!pending.empty())
+    {
+        Merge& merge = pending.back();
+        if (merge.m_next == merge.m_end)
+        {
+            pending.pop_back();
+            continue;
+        }
+        const auto& item = *merge.m_next++;
+        DictionaryDictionary& children = merge.m_target->dictionaries();
+        const auto existing = children.m_dictionaries.find(item.first);
+        if (existing != children.m_dictionaries.end())
+            begin(*existing->second, *item.second); // may move `merge`: not used after this
+        else
+            children.insert(item.first.c_str(), *item.second);
+    }
 }
 
 } // namespace foundation

@@ -15,6 +15,10 @@ namespace
 
 const size_t NotFound = ~size_t(0);
 
+// Up to this many entities (a shader's parameters, say) lookups scan the names and ids in order,
+// and no index is built: an index would cost more memory than the entities it finds.
+const size_t ScanLimit = 8;
+
 foundation::UniqueID name_key(const char* name)
 {
     return std::hash<std::string_view>()(std::string_view(name));
@@ -107,23 +111,24 @@ size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
     // it was (the entity is then released by its owner). Storage grows geometrically, and the
     // indices double when they would be more than half full: insertion is amortised constant.
     const size_t index = m_storage.size();
-    const size_t capacity = index < 8 ? 8 : 2 * index;
+    const size_t capacity = index < 4 ? 4 : 2 * index;
     if (index == m_storage.capacity())
         m_storage.reserve(capacity);
     if (index == m_names.capacity())
         m_names.reserve(capacity);
     std::string name(entity->get_name());
-    if (2 * (index + 1) > m_name_slots.size())
+    if (index + 1 > ScanLimit && 2 * (index + 1) > m_name_slots.size())
     {
         // The new entity goes in below with the others already placed.
-        rebuild_indices(m_name_slots.empty() ? 16 : 2 * m_name_slots.size());
+        rebuild_indices(m_name_slots.empty() ? 4 * ScanLimit : 2 * m_name_slots.size());
     }
 
     m_names.push_back(std::move(name));
     m_storage.push_back(entity.release());
     m_storage.back()->set_parent(m_parent);
 
-    place_in_indices(m_name_slots, m_id_slots, index);
+    if (!m_name_slots.empty())
+        place_in_indices(m_name_slots, m_id_slots, index);
     return index;
 }
 
@@ -135,7 +140,14 @@ Entity* EntityVector::get_by_index(const size_t index) const
 Entity* EntityVector::get_by_uid(const foundation::UniqueID id) const
 {
     if (m_id_slots.empty())
+    {
+        for (Entity* entity : m_storage)
+        {
+            if (entity->get_uid() == id)
+                return entity;
+        }
         return nullptr;
+    }
     const size_t mask = m_id_slots.size() - 1;
     for (size_t slot = first_slot(id, mask); m_id_slots[slot].m_index != NotFound;
          slot = (slot + 1) & mask)
@@ -155,7 +167,15 @@ Entity* EntityVector::get_by_name(const char* name) const
 size_t EntityVector::get_index(const char* name) const
 {
     if (m_name_slots.empty())
+    {
+        // The first of equal names, as the index gives.
+        for (size_t index = 0; index < m_names.size(); ++index)
+        {
+            if (m_names[index] == name)
+                return index;
+        }
         return NotFound;
+    }
     const size_t mask = m_name_slots.size() - 1;
     const foundation::UniqueID key = name_key(name);
     for (size_t slot = first_slot(key, mask); m_name_slots[slot].m_index != NotFound;

@@ -7,9 +7,17 @@
 #include "renderer/global/globallogger.h"
 #include "renderer/utility/paramarray.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
+#include <locale>
+#include <stdlib.h>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <system_error>
 
 namespace renderer
 {
@@ -56,19 +64,6 @@ const TypeRule* find_type_rule(const std::string& keyword)
     return nullptr;
 }
 
-std::vector<std::string> split(const std::string& text)
-{
-    std::vector<std::string> tokens;
-    size_t begin = text.find_first_not_of(Whitespace);
-    while (begin != std::string::npos)
-    {
-        const size_t end = text.find_first_of(Whitespace, begin);
-        tokens.push_back(text.substr(begin, end - begin));
-        begin = text.find_first_not_of(Whitespace, end);
-    }
-    return tokens;
-}
-
 std::string trim(const std::string& text)
 {
     const size_t begin = text.find_first_not_of(Whitespace);
@@ -77,37 +72,182 @@ std::string trim(const std::string& text)
     return text.substr(begin, text.find_last_not_of(Whitespace) - begin + 1);
 }
 
-// The count rule of a keyword, as text, when `count` values break it; empty when they do not.
-std::string check_count(const TypeRule& rule, const size_t count)
+// The whitespace-separated tokens of a text, one at a time, without copying.
+class Tokens
+{
+public:
+    explicit Tokens(const std::string_view text) : m_text(text) {}
+
+    // False when no token is left.
+    bool next(std::string_view& token)
+    {
+        const size_t begin = m_text.find_first_not_of(Whitespace, m_position);
+        if (begin == std::string_view::npos)
+        {
+            m_position = m_text.size();
+            return false;
+        }
+        m_position = std::min(m_text.find_first_of(Whitespace, begin), m_text.size());
+        token = m_text.substr(begin, m_position - begin);
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_position = 0;
+};
+
+size_t count_tokens(const std::string_view text)
+{
+    Tokens tokens(text);
+    std::string_view token;
+    size_t count = 0;
+    while (tokens.next(token))
+        ++count;
+    return count;
+}
+
+bool count_fits(const TypeRule& rule, const size_t count)
+{
+    if (rule.m_is_array)
+        return count > 0 && count % rule.m_arity == 0;
+    return count == rule.m_arity || (rule.m_accepts_single && count == 1);
+}
+
+// The count rule of a keyword, as text, for `count` values that break it.
+std::string count_error(const TypeRule& rule, const size_t count)
 {
     const std::string got = ", got " + std::to_string(count);
     if (rule.m_is_array)
     {
-        if (count > 0 && count % rule.m_arity == 0)
-            return std::string();
         if (rule.m_arity == 1)
             return "expected at least 1 value" + got;
         return "expected a positive multiple of " + std::to_string(rule.m_arity) + " values" + got;
     }
-    if (count == rule.m_arity || (rule.m_accepts_single && count == 1))
-        return std::string();
     if (rule.m_accepts_single)
         return "expected 1 or " + std::to_string(rule.m_arity) + " values" + got;
     return "expected " + std::to_string(rule.m_arity) + (rule.m_arity == 1 ? " value" : " values") +
            got;
 }
 
-// The normalised form of one number token; throws ExceptionStringConversionError.
-std::string normalise_number(const ValueKind kind, const std::string& token)
+// Under the classic global locale numbers are read and written without a stream, giving exactly
+// what a default-constructed stream gives there; under any other locale the streams are used.
+
+// Whether a classic stream reading a float consumes all of `token`: an optional sign, digits
+// with at most one decimal point, then, after at least one digit, an optional exponent ("e" or
+// "E", an optional sign, digits). What it consumes must still convert whole ("1e", "." do not).
+bool is_float_syntax(const std::string_view token)
 {
+    size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    bool exponent = false;
+    while (i < token.size())
+    {
+        const char c = token[i++];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point && !exponent)
+            point = true;
+        else if ((c == 'e' || c == 'E') && digits && !exponent)
+        {
+            exponent = true;
+            if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+                ++i;
+        }
+        else
+            return false;
+    }
+    return true;
+}
+
+// Reads a float as a classic stream does: the text it consumes is converted by strtof in the C
+// locale; no conversion, or an infinite result, fails (a result that underflows is kept).
+bool read_classic_float(const std::string_view token, float& value)
+{
+    if (!is_float_syntax(token))
+        return false;
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    char buffer[64];
+    std::string long_text;
+    const char* text = buffer;
+    if (token.size() < sizeof buffer)
+    {
+        std::memcpy(buffer, token.data(), token.size());
+        buffer[token.size()] = '\0';
+    }
+    else
+    {
+        long_text.assign(token);
+        text = long_text.c_str();
+    }
+    char* end = nullptr;
+    value = strtof_l(text, &end, c_locale);
+    return end != text && *end == '\0' && !std::isinf(value);
+}
+
+// Reads an int as a classic stream does: an optional sign and decimal digits, in range.
+bool read_classic_int(std::string_view token, int& value)
+{
+    // from_chars takes a minus sign but no plus sign.
+    const bool plus = !token.empty() && token.front() == '+';
+    if (plus)
+        token.remove_prefix(1);
+    if (token.empty() || (plus && (token.front() < '0' || token.front() > '9')))
+        return false;
+    const char* const end = token.data() + token.size();
+    const std::from_chars_result read = std::from_chars(token.data(), end, value);
+    return read.ec == std::errc() && read.ptr == end;
+}
+
+// Appends the normalised form of one number token (what to_string() gives for the value that
+// from_string() reads); false when it is not a number of the kind.
+bool append_number(const ValueKind kind, const std::string_view token, const bool classic,
+                   std::string& result)
+{
+    if (!classic)
+    {
+        try
+        {
+            const std::string text(token);
+            result += kind == ValueKind::Int
+                          ? foundation::to_string(foundation::from_string<int>(text))
+                          : foundation::to_string(foundation::from_string<float>(text));
+            return true;
+        }
+        catch (const foundation::ExceptionStringConversionError&)
+        {
+            return false;
+        }
+    }
+    char buffer[32];
+    std::to_chars_result written;
     if (kind == ValueKind::Int)
-        return foundation::to_string(foundation::from_string<int>(token));
-    return foundation::to_string(foundation::from_string<float>(token));
+    {
+        int value;
+        if (!read_classic_int(token, value))
+            return false;
+        written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    }
+    else
+    {
+        float value;
+        if (!read_classic_float(token, value))
+            return false;
+        // A stream writes a float as the double it widens to, in general notation with six
+        // significant digits.
+        written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                std::chars_format::general, 6);
+    }
+    result.append(buffer, written.ptr);
+    return true;
 }
 
 // Parses one OSL parameter text into its get_value_as_string() form. On failure returns false
 // and puts the reason into `result`.
-bool parse_osl_value(const std::string& text, std::string& result)
+bool parse_osl_value(const std::string& text, const bool classic, std::string& result)
 {
     const size_t keyword_begin = text.find_first_not_of(Whitespace);
     const size_t keyword_end = text.find_first_of(Whitespace, keyword_begin);
@@ -121,38 +261,44 @@ bool parse_osl_value(const std::string& text, std::string& result)
         return false;
     }
 
-    const std::string rest =
-        keyword_end == std::string::npos ? std::string() : text.substr(keyword_end);
     if (rule->m_kind == ValueKind::String)
     {
+        const std::string rest =
+            keyword_end == std::string::npos ? std::string() : text.substr(keyword_end);
         result = keyword + " " + trim(rest);
         return true;
     }
 
-    std::vector<std::string> tokens = split(rest);
-    result = check_count(*rule, tokens.size());
-    if (!result.empty())
-        return false;
-    for (std::string& token : tokens)
+    const std::string_view rest = keyword_end == std::string::npos
+                                      ? std::string_view()
+                                      : std::string_view(text).substr(keyword_end);
+    const size_t count = count_tokens(rest);
+    if (!count_fits(*rule, count))
     {
-        try
-        {
-            token = normalise_number(rule->m_kind, token);
-        }
-        catch (const foundation::ExceptionStringConversionError&)
-        {
-            result = "invalid value \"" + token + "\"";
-            return false;
-        }
+        result = count_error(*rule, count);
+        return false;
     }
-    if (rule->m_accepts_single && tokens.size() == 1)
-        tokens.resize(rule->m_arity, tokens.front());
-
     result = keyword;
-    for (size_t i = 0; i < tokens.size(); ++i)
+    Tokens tokens(rest);
+    std::string_view token;
+    while (tokens.next(token))
     {
         result += ' ';
-        result += tokens[i];
+        const size_t value_begin = result.size();
+        if (!append_number(rule->m_kind, token, classic, result))
+        {
+            result = "invalid value \"";
+            result += token;
+            result += '"';
+            return false;
+        }
+        // One value stands for all of an element's.
+        if (rule->m_accepts_single && count == 1)
+        {
+            const std::string value = result.substr(value_begin - 1);
+            for (size_t i = 1; i < rule->m_arity; ++i)
+                result += value;
+        }
     }
     if (rule->m_is_array)
         result += ' ';
@@ -195,10 +341,11 @@ Shader::Shader(const char* type, const char* shader, const char* layer, const Pa
     : Entity(get_class_uid(), params), m_type(type), m_shader(shader), m_shader_params(this)
 {
     set_name(layer);
+    const bool classic = std::locale() == std::locale::classic();
+    std::string result;
     for (const auto& item : params.strings())
     {
-        std::string result;
-        if (parse_osl_value(item.value(), result))
+        if (parse_osl_value(item.value(), classic, result))
         {
             m_shader_params.insert(
                 foundation::auto_release_ptr<ShaderParam>(new ShaderParam(item.key(), result)));
