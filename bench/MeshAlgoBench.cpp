@@ -40,9 +40,17 @@ std::atomic<bool> g_counting(false);
 std::atomic<std::int64_t> g_allocated(0);
 std::atomic<std::int64_t> g_peak(0);
 
-void* allocate(size_t size)
+void* allocate(size_t size, size_t alignment = 0)
 {
-    void* p = std::malloc(size == 0 ? 1 : size);
+    void* p = nullptr;
+    if (alignment == 0)
+    {
+        p = std::malloc(size == 0 ? 1 : size);
+    }
+    else if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0)
+    {
+        p = nullptr;
+    }
     if (!p)
     {
         throw std::bad_alloc();
@@ -78,6 +86,22 @@ void* operator new(size_t size)
 void* operator new[](size_t size)
 {
     return allocate(size);
+}
+
+// The mesh object aligns its large arrays.
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    return allocate(size, size_t(alignment));
+}
+
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    deallocate(p);
+}
+
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    deallocate(p);
 }
 
 void operator delete(void* p) noexcept
@@ -161,6 +185,7 @@ struct Totals
     double ours = 0;
     double loop = 0;
     double copy = 0;
+    double fanned = 0;
     double peak = 0;
     size_t iterations = 0;
 
@@ -173,33 +198,88 @@ struct Totals
     }
 };
 
-// One static conversion of `mesh` against the loop (which splits faces as `corners` says when
-// given) and the memcpy.
-void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
-               const std::vector<std::uint32_t>* corners)
+// True when both mesh objects hold the same triangle records.
+bool sameTriangles(const renderer::MeshObject& a, const renderer::MeshObject& b)
 {
+    if (a.get_triangle_count() != b.get_triangle_count())
+    {
+        return false;
+    }
+    for (size_t t = 0; t < a.get_triangle_count(); ++t)
+    {
+        if (std::memcmp(&a.get_triangle(t), &b.get_triangle(t), sizeof(renderer::Triangle)) != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One static conversion of `mesh` against the loop (which splits faces as `corners` says when
+// given) and the memcpy; with `fanned` (the same mesh already split into its fans' triangles,
+// giving the same output) also against the conversion of that, which tests no face.
+void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
+               const std::vector<std::uint32_t>* corners,
+               const VornScene::MeshPrimitive* fanned = nullptr)
+{
+    if (fanned)
+    {
+        const foundation::auto_release_ptr<renderer::MeshObject> a(
+            VornAppleseed::MeshAlgo::convert(&mesh));
+        const foundation::auto_release_ptr<renderer::MeshObject> b(
+            VornAppleseed::MeshAlgo::convert(fanned));
+        if (!sameTriangles(*a, *b))
+        {
+            state.SkipWithError("the fanned mesh converts to other triangles");
+            return;
+        }
+    }
     size_t bytes = 0;
     timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
+    // Whichever of two large conversions runs first after the others' memory was freed can wait
+    // for the kernel to assemble huge pages again, which at 10^7 faces swings the ratio from 0.8
+    // to 2: the conversion and the loop take turns to go first, across repetitions too.
+    static size_t s_turn = 0;
     for (auto _ : state)
     {
+        const bool loopFirst = (s_turn++ % 2) != 0;
+        if (loopFirst)
+        {
+            totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+        }
         double peak = 0;
         const double ours = timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, &peak);
         totals.ours += ours;
         totals.peak += peak;
-        totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+        if (!loopFirst)
+        {
+            totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+        }
         totals.copy += timedCopy(source);
+        if (fanned)
+        {
+            totals.fanned +=
+                timed([&] { return VornAppleseed::MeshAlgo::convert(fanned); }, nullptr);
+        }
         ++totals.iterations;
         state.SetIterationTime(ours);
     }
     totals.report(state, mesh.numFaces());
+    if (fanned)
+    {
+        state.counters["vs_triangle_path"] = totals.ours / totals.fanned;
+    }
 }
 
 void BM_StaticQuads(benchmark::State& state)
 {
     const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(Faces::Quads, state.range(0));
-    runStatic(state, *mesh, nullptr);
+    // The same grid with each quad split into its fan: the cost of testing the quads.
+    const VornScene::MeshPrimitivePtr fanned =
+        MeshBaseline::makeMesh(Faces::Triangles, 2 * size_t(state.range(0)));
+    runStatic(state, *mesh, nullptr, fanned.get());
 }
 
 void BM_StaticTriangles(benchmark::State& state)

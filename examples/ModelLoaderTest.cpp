@@ -10,10 +10,15 @@
 
 #include <Imath/ImathVec.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -21,10 +26,24 @@ namespace
 
 using VornScene::PrimitiveVariable;
 
-// A file under the test's temporary folder holding `contents`; its path.
+// The running test's own folder, created on first use and removed by the fixture: named after
+// the process and the test, so that tests run in parallel, from any number of build trees sharing
+// one temporary folder, never see each other's files. Ends with a slash.
+std::string testFolder()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string folder = ::testing::TempDir() + "VornModelLoaderTest-" +
+                               std::to_string(::getpid()) + "-" + name + "/";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A file under the test's own folder holding `contents`; its path.
 std::string writeFile(const std::string& name, const std::string& contents)
 {
-    const std::string path = ::testing::TempDir() + "ModelLoaderTest_" + name;
+    const std::string path = testFolder() + name;
     std::ofstream(path, std::ios::binary) << contents;
     return path;
 }
@@ -55,6 +74,12 @@ f 2/5/2 3/6/2 6/7/2 5/8/2
 class ModelLoaderTest : public ::testing::Test
 {
 protected:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(testFolder(), ignored);
+    }
+
     static const VornScene::MeshPrimitive& onlyMesh(const ModelLoader::Model& model)
     {
         EXPECT_EQ(model.meshes.size(), 1u);
@@ -163,7 +188,7 @@ std::string cannotRead(const std::string& path)
 }
 
 const BadFileCase kBadFiles[] = {
-    {"Missing", [] { return ::testing::TempDir() + "ModelLoaderTest_absent.obj"; },
+    {"Missing", [] { return testFolder() + "absent.obj"; },
      [](const std::string& path)
      { return cannotRead(path) + "Unable to open file \"" + path + "\"."; }},
     {"Empty", [] { return writeFile("empty.obj", ""); }, cannotRead},
@@ -171,7 +196,7 @@ const BadFileCase kBadFiles[] = {
      []
      { return writeFile("garbage.bin", std::string("\x7f\x01\xfe\x00\x9cgarbage\xff\x10", 14)); },
      cannotRead},
-    {"Directory", [] { return ::testing::TempDir(); }, cannotRead},
+    {"Directory", [] { return testFolder(); }, cannotRead},
     // assimp's PLY reader would never return on this one.
     {"PlyHeaderWithoutEnd",
      [] { return writeFile("unended.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"); },
@@ -181,7 +206,8 @@ const BadFileCase kBadFiles[] = {
      [](const std::string& path) { return "Model \"" + path + "\" has no polygon meshes."; }},
 };
 
-class ModelLoaderBadFileTest : public ::testing::TestWithParam<BadFileCase>
+class ModelLoaderBadFileTest : public ModelLoaderTest,
+                               public ::testing::WithParamInterface<BadFileCase>
 {
 };
 

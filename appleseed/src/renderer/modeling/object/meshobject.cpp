@@ -2,7 +2,11 @@
 
 #include "renderer/utility/paramarray.h"
 
+#include <sys/mman.h>
+
 #include <cassert>
+#include <cstddef>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +18,68 @@ namespace
 {
 
 const char* const MeshObjectModel = "mesh_object";
+
+// Storage of the mesh's arrays: a block of at least a huge page is aligned to one and the kernel
+// is advised to back it with huge pages, so that filling an array of millions of elements takes
+// one page fault per 2 MB instead of one per 4 KB (the faults, not the writes, dominate filling
+// fresh memory). Advice only: where the kernel ignores it, nothing else changes.
+template <typename T>
+class ArrayAllocator
+{
+public:
+    using value_type = T;
+
+    ArrayAllocator() = default;
+
+    template <typename U>
+    ArrayAllocator(const ArrayAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(const size_t count)
+    {
+        const size_t bytes = count * sizeof(T);
+        if (bytes < HugePage)
+        {
+            return static_cast<T*>(::operator new(bytes));
+        }
+        void* block = ::operator new(bytes, std::align_val_t(HugePage));
+#ifdef MADV_HUGEPAGE
+        madvise(block, bytes / HugePage * HugePage, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(block);
+    }
+
+    void deallocate(T* block, const size_t count) noexcept
+    {
+        if (count * sizeof(T) < HugePage)
+        {
+            ::operator delete(block);
+        }
+        else
+        {
+            ::operator delete(block, std::align_val_t(HugePage));
+        }
+    }
+
+    template <typename U>
+    bool operator==(const ArrayAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+
+    template <typename U>
+    bool operator!=(const ArrayAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+
+private:
+    static constexpr size_t HugePage = size_t(2) << 20;
+};
+
+template <typename T>
+using Array = std::vector<T, ArrayAllocator<T>>;
 
 // Poses of one kind of element (vertices, normals or tangents): one value per element of the
 // count at sizing time, for every motion segment, segment after segment.
@@ -48,7 +114,7 @@ public:
 
 private:
     size_t m_element_count = 0;
-    std::vector<GVector3> m_poses;
+    Array<GVector3> m_poses;
 };
 
 } // namespace
@@ -98,11 +164,11 @@ Object::~Object() = default;
 
 struct MeshObject::Impl
 {
-    std::vector<GVector3> m_vertices;
-    std::vector<GVector3> m_vertex_normals;
-    std::vector<GVector3> m_vertex_tangents;
-    std::vector<GVector2> m_tex_coords;
-    std::vector<Triangle> m_triangles;
+    Array<GVector3> m_vertices;
+    Array<GVector3> m_vertex_normals;
+    Array<GVector3> m_vertex_tangents;
+    Array<GVector2> m_tex_coords;
+    Array<Triangle> m_triangles;
     std::vector<std::string> m_material_slots;
     size_t m_motion_segment_count = 0;
     PoseArray m_vertex_poses;
