@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <Imath/ImathColor.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>

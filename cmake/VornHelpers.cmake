@@ -6,12 +6,19 @@ include(GNUInstallDirs)
 function(vorn_target_defaults target)
     target_compile_features(${target} PUBLIC cxx_std_17)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     # Conversions promise single-precision results operation by operation (normalisation, motion
     # key times, blends): no fused multiply-adds, whatever the target or the compiler's default.
-    target_compile_options(${target} PRIVATE -ffp-contract=off)
-    if(VORNAPPLESEED_WARNINGS_AS_ERRORS)
-        target_compile_options(${target} PRIVATE -Werror)
+    # GCC and Clang share these spellings; MSVC has its own.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -ffp-contract=off)
+        if(VORNAPPLESEED_WARNINGS_AS_ERRORS)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    elseif(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /fp:precise)
+        if(VORNAPPLESEED_WARNINGS_AS_ERRORS)
+            target_compile_options(${target} PRIVATE /WX)
+        endif()
     endif()
 endfunction()
 

@@ -14,6 +14,8 @@
 #include "renderer/api/texture.h"
 #include "renderer/api/utility.h"
 
+#include <Imath/ImathColor.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <set>

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds with, those that are missing only.
 set -euo pipefail
 
-packages=(cmake make g++ clang-format libboost-dev libboost-thread-dev libimath-dev
+packages=(cmake make g++ clang-format clang-tidy libboost-dev libboost-thread-dev libimath-dev
           libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev assimp-testmodels
           clang libclang-rt-14-dev)
 

@@ -18,8 +18,15 @@ git ls-files -- '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 echo "== Build"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON -DVORNAPPLESEED_SANITIZE=ON
+    -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON -DVORNAPPLESEED_SANITIZE=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build-test --parallel "$jobs"
+
+echo "== Braces"
+# .clang-tidy's one check, over the library's and the toolkit's sources as the build compiles
+# them. The bundled appleseed layer keeps appleseed's own style and is left out.
+run-clang-tidy -quiet -p build-test -j "$jobs" "$PWD/(src|toolkit)/" >build-test/clang-tidy.log 2>&1 ||
+    { grep -a "error:" build-test/clang-tidy.log; exit 1; }
 
 echo "== Tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -5,6 +5,7 @@
 
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
+#include "TestUtils.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
@@ -57,7 +58,7 @@ namespace
 using MeshTestUtils::ints;
 using MeshTestUtils::makeMesh;
 using MeshTestUtils::meshWarning;
-using MeshTestUtils::operator<<;
+using TestUtils::operator<<;
 using MeshTestUtils::points;
 using MeshTestUtils::setVariable;
 using MeshTestUtils::twoQuads;
@@ -80,7 +81,7 @@ struct BadInput
     std::function<void()> call;
     // The exact Vorn::Exception text, or NoException when the call goes on.
     const char* thrown;
-    // Every message, as MeshTestUtils::CapturedMessages::lines() writes it.
+    // Every message, as TestUtils::CapturedMessages::lines() writes it.
     Strings messages = {};
     // appleseed entities the call creates. A refusal creates none; a failure after the work
     // began releases what it made.
@@ -113,10 +114,10 @@ TEST_P(BadInputTest, IsRefusedOrReportedAndLeavesNothingBehind)
     renderer::Texture::get_class_uid();
     renderer::TextureInstance::get_class_uid();
 
-    MeshTestUtils::CapturedMessages captured;
+    TestUtils::CapturedMessages captured;
     std::string text;
     const foundation::UniqueID created =
-        MeshTestUtils::entitiesCreatedBy([&] { text = MeshTestUtils::exceptionText(c.call); });
+        TestUtils::entitiesCreatedBy([&] { text = TestUtils::exceptionText(c.call); });
 
     EXPECT_EQ(text, c.thrown);
     EXPECT_EQ(captured.lines(), c.messages);
@@ -435,7 +436,7 @@ std::vector<BadInput> objectCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, BadInputTest, testing::ValuesIn(objectCases()),
-                         MeshTestUtils::CaseName());
+                         TestUtils::CaseName());
 
 // --- Cameras and transforms
 // -----------------------------------------------------------------------
@@ -496,7 +497,7 @@ std::vector<BadInput> cameraAndTransformCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(CamerasAndTransforms, BadInputTest,
-                         testing::ValuesIn(cameraAndTransformCases()), MeshTestUtils::CaseName());
+                         testing::ValuesIn(cameraAndTransformCases()), TestUtils::CaseName());
 
 // --- Shading and entities
 // -------------------------------------------------------------------------
@@ -631,7 +632,7 @@ std::vector<BadInput> shadingCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Shading, BadInputTest, testing::ValuesIn(shadingCases()),
-                         MeshTestUtils::CaseName());
+                         TestUtils::CaseName());
 
 // --- Render feedback
 // ------------------------------------------------------------------------------
@@ -679,6 +680,6 @@ std::vector<BadInput> feedbackCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Feedback, BadInputTest, testing::ValuesIn(feedbackCases()),
-                         MeshTestUtils::CaseName());
+                         TestUtils::CaseName());
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "VornAppleseed/CameraAlgo.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/Exception.h"
 #include "VornScene/Camera.h"
 
@@ -135,16 +137,14 @@ TEST(CameraAlgoTest, UnknownProjectionsAreRefused)
     {
         VornScene::CameraPtr camera = exampleCamera();
         camera->setProjection(projection);
-        try
-        {
-            const foundation::auto_release_ptr<renderer::Camera> result(
-                VornAppleseed::CameraAlgo::convert(camera.get()));
-            ADD_FAILURE() << "'" << projection << "' gave a " << result->get_model();
-        }
-        catch (const Vorn::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), "Unknown camera projection") << "'" << projection << "'";
-        }
+        EXPECT_EQ(TestUtils::exceptionText(
+                      [&]
+                      {
+                          const foundation::auto_release_ptr<renderer::Camera> result(
+                              VornAppleseed::CameraAlgo::convert(camera.get()));
+                      }),
+                  "Unknown camera projection")
+            << "'" << projection << "'";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "VornAppleseed/ColorAlgo.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/Exception.h"
 
 #include "foundation/utility/uid.h"
@@ -9,6 +11,8 @@
 #include "renderer/api/utility.h"
 
 #include <gtest/gtest.h>
+
+#include <Imath/ImathColor.h>
 
 #include <cmath>
 #include <cstdint>
@@ -136,15 +140,8 @@ TEST(ColorAlgo, RefusesANameHoldingANul)
         SCOPED_TRACE(colour.x == colour.y ? "grey" : "red");
         renderer::ColorContainer colours;
         const foundation::UniqueID firstId = foundation::new_guid();
-        try
-        {
-            createColorEntity(colours, colour, "pa\0int"s);
-            ADD_FAILURE() << "nothing thrown";
-        }
-        catch (const Vorn::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), "Colour name \"pa\\0int\" contains a NUL character.");
-        }
+        EXPECT_EQ(TestUtils::exceptionText([&] { createColorEntity(colours, colour, "pa\0int"s); }),
+                  "Colour name \"pa\\0int\" contains a NUL character.");
         EXPECT_TRUE(colours.empty());
         EXPECT_EQ(foundation::new_guid(), firstId + 1);
     }

@@ -4,6 +4,7 @@
 
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
+#include "TestUtils.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
@@ -207,7 +208,7 @@ std::string convertScene(const Scene& scene)
 TEST(Concurrency, ConvertersOnSixteenThreadsGiveTheSingleThreadedResults)
 {
     const Scene scene;
-    MeshTestUtils::CapturedMessages captured;
+    TestUtils::CapturedMessages captured;
     const std::string expected = convertScene(scene);
     const std::vector<std::string> expectedMessages = captured.lines();
     ASSERT_FALSE(expectedMessages.empty());

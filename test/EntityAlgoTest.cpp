@@ -1,5 +1,7 @@
 #include "VornAppleseed/EntityAlgo.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/Exception.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -161,15 +163,9 @@ TYPED_TEST(EntityAlgoNaming, RefusesANameHoldingANulAndANullEntity)
         auto_release_ptr<TypeParam> entity;
         if (!c.nullEntity)
             entity = Make<TypeParam>::entity(kCreationName);
-        try
-        {
-            insertEntityWithUniqueName(container, entity, c.base);
-            ADD_FAILURE() << "nothing thrown";
-        }
-        catch (const Vorn::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        EXPECT_EQ(TestUtils::exceptionText(
+                      [&] { insertEntityWithUniqueName(container, entity, c.base); }),
+                  c.message);
         ASSERT_EQ(container.size(), 1u);
         EXPECT_STREQ(container.get_by_index(0)->get_name(), "a");
     }
@@ -316,15 +312,9 @@ TEST(EntityAlgo, FailedInsertionReleasesTheEntityAndLeavesTheContainerUnchanged)
         bool released = false;
         auto_release_ptr<ProbeEntity> entity(new ProbeEntity(released));
         const foundation::UniqueID uid = entity->get_uid();
-        try
-        {
-            insertEntityWithUniqueName(container, entity, c.base);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const std::runtime_error& e)
-        {
-            EXPECT_STREQ(e.what(), c.what);
-        }
+        EXPECT_EQ(TestUtils::exceptionText<std::runtime_error>(
+                      [&] { insertEntityWithUniqueName(container, entity, c.base); }),
+                  c.what);
 
         EXPECT_TRUE(released);
         EXPECT_FALSE(entity);

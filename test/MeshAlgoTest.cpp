@@ -4,6 +4,9 @@
 
 #include "MeshTestUtils.h"
 
+#include "Vorn/GeometricTypedData.h"
+#include "Vorn/Object.h"
+
 #include "renderer/api/object.h"
 #include "renderer/api/utility.h"
 
@@ -13,6 +16,7 @@
 #include <functional>
 
 using namespace MeshTestUtils;
+using namespace TestUtils;
 
 using foundation::auto_release_ptr;
 using renderer::GVector2;
@@ -25,7 +29,7 @@ using VornScene::PrimitiveVariable;
 namespace
 {
 
-using MeshTestUtils::operator<<;
+using TestUtils::operator<<;
 
 const std::uint32_t None = renderer::Triangle::None;
 typedef std::array<std::uint32_t, 3> Corners;
@@ -326,6 +330,23 @@ const auto both = [](std::function<void(MeshPrimitive*)> a, std::function<void(M
     };
 };
 
+// A class derived from the type of texture coordinates: "uv" of any other type is not ours.
+class DerivedV2fVectorData : public Vorn::V2fVectorData
+{
+public:
+    VORN_DECLARE_OBJECT(DerivedV2fVectorData, Vorn::V2fVectorData, 990003);
+
+    explicit DerivedV2fVectorData(const std::vector<Imath::V2f>& values)
+        : Vorn::V2fVectorData(values)
+    {
+    }
+
+protected:
+    ~DerivedV2fVectorData() override = default;
+
+    Vorn::ObjectPtr doCopy() const override { return new DerivedV2fVectorData(*this); }
+};
+
 const std::string UVInterpolation =
     meshWarning("Variable \"uv\" has unsupported interpolation type - not generating uvs.");
 const std::string NormalsInterpolation =
@@ -415,6 +436,16 @@ const WarningCase WarningCases[] = {
     {"UVVertexIndicesTooShort",
      uvOf(PrimitiveVariable::Vertex, 3, ints({0, 1, 2})),
      {meshWarning("Variable \"uv\" has 3 indices where 4 are needed - not generating uvs.")},
+     0,
+     0,
+     0},
+    {"UVOfADerivedTypeIsNotRead",
+     [](MeshPrimitive* mesh)
+     {
+         setVariable(mesh, "uv", PrimitiveVariable::Vertex,
+                     new DerivedV2fVectorData(std::vector<Imath::V2f>(4, Imath::V2f(0.5f))));
+     },
+     {},
      0,
      0,
      0},

@@ -59,7 +59,7 @@ struct BaselineCase
     Faces faces;
 };
 
-using MeshTestUtils::operator<<;
+using TestUtils::operator<<;
 
 class MeshBaselineLoop : public testing::TestWithParam<BaselineCase>
 {
@@ -91,7 +91,7 @@ TEST_P(MeshBaselineLoop, MakesTheLibrarysStaticMesh)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeshBaselineLoop, testing::ValuesIn(BaselineCases),
-                         MeshTestUtils::CaseName());
+                         TestUtils::CaseName());
 
 TEST(MeshBaselineLoop, MakesTheLibrarysDeformingMesh)
 {

@@ -1,16 +1,18 @@
 #ifndef VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
 #define VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
 
-// What the geometry tests share: small meshes, captured messages, the check of what appleseed
-// relies on in a mesh object, and ways to see that a failure created nothing.
+// What the geometry tests share: small meshes, a mesh class that counts its copies, the text of a
+// mesh conversion warning, and the check of what appleseed relies on in a mesh object. The
+// generic helpers come with TestUtils.h.
+
+#include "TestUtils.h"
 
 #include "VornScene/MeshPrimitive.h"
 
-#include "Vorn/CapturingMessageHandler.h"
-#include "Vorn/Exception.h"
+#include "Vorn/GeometricTypedData.h"
+#include "Vorn/Object.h"
 #include "Vorn/TypedData.h"
 
-#include "foundation/utility/uid.h"
 #include "renderer/api/object.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -93,27 +94,6 @@ inline void setVariable(VornScene::MeshPrimitive* mesh, const std::string& name,
         VornScene::PrimitiveVariable(interpolation, std::move(data), std::move(indices));
 }
 
-// Names the instances of a table of cases after the rows' `name` member, so that a failure says
-// which row failed.
-struct CaseName
-{
-    template <typename Info>
-    std::string operator()(const Info& info) const
-    {
-        return info.param.name;
-    }
-};
-
-// Prints a row of a table of cases (a struct whose `name` is a C string) as its name; bring it
-// into the namespace of the rows with `using MeshTestUtils::operator<<;` so that GoogleTest finds
-// it.
-template <typename Case, typename = std::enable_if_t<
-                             std::is_same_v<std::decay_t<decltype(Case::name)>, const char*>>>
-std::ostream& operator<<(std::ostream& stream, const Case& c)
-{
-    return stream << c.name;
-}
-
 // A class derived from the mesh primitive, which counts the copies made of any of its objects
 // (blends start as copies too).
 class CountingMesh : public VornScene::MeshPrimitive
@@ -139,56 +119,10 @@ protected:
     }
 };
 
-// Installs a capturing handler for the lifetime of the object.
-struct CapturedMessages
-{
-    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
-    Vorn::MessageHandler::Scope scope{handler};
-
-    // Each message as "LEVEL : context : message", in order.
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> result;
-        for (const auto& message : handler->messages())
-        {
-            result.push_back(std::string(Vorn::MessageHandler::levelAsString(message.level)) +
-                             " : " + message.context + " : " + message.message);
-        }
-        return result;
-    }
-};
-
 // The line of one mesh conversion warning, as CapturedMessages::lines() gives it.
 inline std::string meshWarning(const std::string& text)
 {
     return "WARNING : ToAppleseedMeshConverter::doConversion : " + text;
-}
-
-// The text of the Vorn::Exception that `f` throws; "<no exception>" when it throws none.
-template <typename F>
-std::string exceptionText(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const Vorn::Exception& e)
-    {
-        return e.what();
-    }
-    return "<no exception>";
-}
-
-// The number of appleseed entities (anything with a unique id) that `f` created. The ids come from
-// one counter, so a call that creates nothing leaves it where it was.
-template <typename F>
-foundation::UniqueID entitiesCreatedBy(F&& f)
-{
-    // The objects' class id takes an id from the same counter the first time it is asked for.
-    renderer::Object::get_class_uid();
-    const foundation::UniqueID before = foundation::new_guid();
-    f();
-    return foundation::new_guid() - before - 1;
 }
 
 inline std::array<std::uint32_t, 10> fieldsOf(const renderer::Triangle& t)

@@ -15,6 +15,7 @@
 #include <limits>
 
 using namespace MeshTestUtils;
+using namespace TestUtils;
 
 using foundation::auto_release_ptr;
 using renderer::GVector3;
@@ -26,7 +27,7 @@ using VornScene::PrimitiveVariable;
 namespace
 {
 
-using MeshTestUtils::operator<<;
+using TestUtils::operator<<;
 
 typedef std::array<std::uint32_t, 3> Corners;
 
@@ -322,6 +323,8 @@ const ExtremeCase ExtremeCases[] = {
     {"InfiniteAlongX", {Infinity, 5, 0}, {1, 0, 0}, true},
     {"InfiniteInTwoComponents", {-Infinity, 2, Infinity}, {-0.707106769f, 0, 0.707106769f}, true},
     {"NotANumber", {NaN, 1, 0}, {1, 0, 0}, true},
+    // Any component: with x and z zero, the zero rule would otherwise keep the NaN.
+    {"NotANumberInY", {0, NaN, 0}, {1, 0, 0}, true},
     {"ZeroStaysX", {0, 0, 0}, {1, 0, 0}, false},
 };
 

@@ -3,6 +3,7 @@
 #include "VornAppleseed/MotionAlgo.h"
 
 #include "MeshTestUtils.h"
+#include "SampleTimeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <limits>
 
 using namespace MeshTestUtils;
+using namespace TestUtils;
 
 using VornScene::MeshPrimitive;
 using VornScene::MeshPrimitivePtr;
@@ -18,7 +20,7 @@ using VornScene::PrimitiveVariable;
 namespace
 {
 
-using MeshTestUtils::operator<<;
+using TestUtils::operator<<;
 
 typedef std::vector<Vorn::ObjectPtr> Resampled;
 
@@ -233,23 +235,6 @@ class MotionAlgoErrors : public testing::TestWithParam<ResampleErrorCase>
 };
 
 const ResampleErrorCase ResampleErrorCases[] = {
-    {"NoSamples", {}, {}, "Number of motion samples must be at least 1."},
-    {"MoreTimesThanSamples",
-     floatSamples({0, 1}),
-     {0, 0.5f, 1},
-     "Number of motion samples and times must be equal."},
-    {"TimesDescending",
-     floatSamples({0, 1}),
-     {1, 0},
-     "Motion sample times must be in ascending order."},
-    {"SingleTimeNotANumber",
-     floatSamples({0}),
-     {std::nanf("")},
-     "Motion sample time 0 is not finite."},
-    {"TimeInfinite",
-     floatSamples({0, 1}),
-     {0, std::numeric_limits<float>::infinity()},
-     "Motion sample time 1 is not finite."},
     {"NullSample", {new Vorn::FloatData(0), nullptr}, {0, 1}, "Motion sample 1 is null."},
     {"MeshesOfDifferentSizes",
      {meshAt(0), meshAt(1), twoTriangles()},
@@ -276,6 +261,37 @@ TEST_P(MotionAlgoErrors, ThrowAndLeaveTheResultEmpty)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MotionAlgoErrors, testing::ValuesIn(ResampleErrorCases),
                          CaseName());
+
+namespace
+{
+
+using SampleTimeCases::SampleTimeErrorCase;
+
+class MotionAlgoSampleTimeErrors : public testing::TestWithParam<SampleTimeErrorCase>
+{
+};
+
+} // namespace
+
+TEST_P(MotionAlgoSampleTimeErrors, ThrowAndLeaveTheResultEmpty)
+{
+    const SampleTimeErrorCase& c = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = SampleTimeCases::meshes(c.samples);
+    Resampled resampled = {new Vorn::FloatData(99)};
+
+    const std::string message = exceptionText(
+        [&]
+        {
+            VornAppleseed::MotionAlgo::resamplePrimitiveKeys(raw(samples), c.times, c.shutterOpen,
+                                                             c.shutterClose, resampled);
+        });
+
+    EXPECT_EQ(message, c.message);
+    EXPECT_TRUE(resampled.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MotionAlgoSampleTimeErrors,
+                         testing::ValuesIn(SampleTimeCases::sampleTimeErrorCases()), CaseName());
 
 namespace
 {

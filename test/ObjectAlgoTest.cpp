@@ -3,6 +3,7 @@
 #include "VornAppleseed/ObjectAlgo.h"
 
 #include "MeshTestUtils.h"
+#include "SampleTimeCases.h"
 
 #include "VornScene/Camera.h"
 
@@ -15,6 +16,7 @@
 #include <limits>
 
 using namespace MeshTestUtils;
+using namespace TestUtils;
 
 using foundation::auto_release_ptr;
 using renderer::GVector3;
@@ -26,7 +28,7 @@ using VornScene::PrimitiveVariable;
 namespace
 {
 
-using MeshTestUtils::operator<<;
+using TestUtils::operator<<;
 
 // twoQuads() with "P" scaled by `scale`, so that each sample's positions are its own. Quads,
 // because the triangulation of an all-triangle mesh is a copy, which would count as one.
@@ -58,16 +60,21 @@ struct SupportCase
     const char* name;
     std::function<Vorn::ObjectPtr()> object;
     bool supported;
+    // What convert() throws; null: it makes the mesh object.
+    const char* message;
 };
 
 class ObjectAlgoSupport : public testing::TestWithParam<SupportCase>
 {
 };
 
+const char* const UnsupportedPrimitive = "AppleseedRenderer: Unsupported primitive";
+
 const SupportCase SupportCases[] = {
-    {"Null", [] { return Vorn::ObjectPtr(); }, false},
-    {"Mesh", [] { return Vorn::ObjectPtr(scaledMesh(1)); }, true},
-    {"DerivedMesh", [] { return countingMesh(1); }, true},
+    {"Null", [] { return Vorn::ObjectPtr(); }, false, UnsupportedPrimitive},
+    {"Mesh", [] { return Vorn::ObjectPtr(scaledMesh(1)); }, true, nullptr},
+    {"DerivedMesh", [] { return countingMesh(1); }, true, nullptr},
+    // Supported, but the mesh conversion's own message passes through.
     {"MeshWithoutP",
      []
      {
@@ -75,9 +82,10 @@ const SupportCase SupportCases[] = {
          mesh->variables.clear();
          return Vorn::ObjectPtr(mesh);
      },
-     true},
-    {"Data", [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); }, false},
-    {"Camera", [] { return Vorn::ObjectPtr(new VornScene::Camera()); }, false},
+     true, "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex."},
+    {"Data", [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); }, false, UnsupportedPrimitive},
+    {"Camera", [] { return Vorn::ObjectPtr(new VornScene::Camera()); }, false,
+     UnsupportedPrimitive},
 };
 
 } // namespace
@@ -92,26 +100,17 @@ TEST_P(ObjectAlgoSupport, SupportedObjectsConvertToMeshObjects)
     const std::string message =
         exceptionText([&] { converted = VornAppleseed::ObjectAlgo::convert(object.get()); });
     const auto meshObject = asMeshObject(converted);
-    if (!c.supported)
+    if (c.message)
     {
-        EXPECT_EQ(message, "AppleseedRenderer: Unsupported primitive");
+        EXPECT_EQ(message, c.message);
+        return;
     }
-    else if (object->isInstanceOf(MeshPrimitive::staticTypeId()) &&
-             static_cast<const MeshPrimitive*>(object.get())->variables.empty())
-    {
-        // Supported, but the mesh conversion's own message passes through.
-        EXPECT_EQ(message,
-                  "MeshPrimitive does not have \"P\" primitive variable of interpolation type "
-                  "Vertex.");
-    }
-    else
-    {
-        ASSERT_TRUE(meshObject);
-        EXPECT_STREQ(meshObject->get_name(), "mesh");
-        EXPECT_EQ(meshObject->get_vertex_count(), 6u);
-        EXPECT_EQ(meshObject->get_triangle_count(), 4u);
-        EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
-    }
+    EXPECT_EQ(message, "<no exception>");
+    ASSERT_TRUE(meshObject);
+    EXPECT_STREQ(meshObject->get_name(), "mesh");
+    EXPECT_EQ(meshObject->get_vertex_count(), 6u);
+    EXPECT_EQ(meshObject->get_triangle_count(), 4u);
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSupport, testing::ValuesIn(SupportCases), CaseName());
@@ -128,6 +127,9 @@ struct TimingCase
     float shutterOpen, shutterClose;
     bool resampled;
     size_t segments;
+    // The scale of the key at the shutter's close when it is a blend; 0: a copy of the last
+    // sample.
+    float blendedCloseScale = 0;
 };
 
 class ObjectAlgoTiming : public testing::TestWithParam<TimingCase>
@@ -141,6 +143,8 @@ const TimingCase TimingCases[] = {
     {"LastTimeBelowTolerance", {0, 99}, 0, 100, true, 1},
     // Not symmetric: 100 / 101 is within 0.99 where 100 / 99 is above 1.01.
     {"LastTimeAboveWithinTolerance", {0, 101}, 0, 100, false, 1},
+    // 100 / 101.5 is below 0.99: the key at the close is the blend 100 / 101.5 of the way.
+    {"LastTimeAboveBeyondTolerance", {0, 101.5f}, 0, 100, true, 1, 1 + 100 / 101.5f},
     {"FirstTimeAtTheAbsoluteLimit", {0.01f, 1}, 0, 1, true, 1},
     {"FirstTimeBelowTheAbsoluteLimit", {0.0099f, 1}, 0, 1, false, 1},
     // A sample time of exactly zero is judged by the shutter time's magnitude alone, strictly.
@@ -176,11 +180,18 @@ TEST_P(ObjectAlgoTiming, SamplesAreResampledOnlyWhenTheTimesDoNotFit)
     EXPECT_EQ(meshObject->get_motion_segment_count(), c.segments);
     // Vertex 1 is (1, 2, 3) scaled by the sample number + 1.
     EXPECT_EQ(meshObject->get_vertex(1), GVector3(1, 2, 3));
-    if (c.segments != 0)
+    if (c.segments != 0 && c.blendedCloseScale == 0)
     {
         const float last = float(c.times.size());
         EXPECT_EQ(meshObject->get_vertex_pose(1, c.segments - 1),
                   GVector3(last, 2 * last, 3 * last));
+    }
+    else if (c.segments != 0)
+    {
+        const GVector3 pose = meshObject->get_vertex_pose(1, c.segments - 1);
+        EXPECT_FLOAT_EQ(pose.x, c.blendedCloseScale);
+        EXPECT_FLOAT_EQ(pose.y, 2 * c.blendedCloseScale);
+        EXPECT_FLOAT_EQ(pose.z, 3 * c.blendedCloseScale);
     }
 }
 
@@ -236,27 +247,6 @@ const MotionErrorCase MotionErrorCases[] = {
     {"LaterOfADerivedType", samplesOf(mesh, derived), {0, 1}, "Inconsistent object types."},
     {"LaterNotAMesh", samplesOf(mesh, data), {0, 1}, "Inconsistent object types."},
     {"LaterNull", samplesOf(mesh, null), {0, 1}, "Inconsistent object types."},
-    {"NoSamples",
-     [] { return std::vector<Vorn::ObjectPtr>(); },
-     {},
-     "Number of motion samples must be at least 1."},
-    {"FewerTimesThanSamples",
-     samplesOf(mesh, mesh),
-     {0},
-     "Number of motion samples and times must be equal."},
-    // These times would fit the reversed shutter of the test.
-    {"TimesDescending",
-     samplesOf(mesh, mesh),
-     {1, 0},
-     "Motion sample times must be in ascending order."},
-    {"TimeNotANumber",
-     samplesOf(mesh, mesh),
-     {0, std::nanf("")},
-     "Motion sample time 1 is not finite."},
-    {"TimeInfinite",
-     samplesOf(mesh, mesh),
-     {-std::numeric_limits<float>::infinity(), 3.4e38f},
-     "Motion sample time 0 is not finite."},
     // Under the reversed shutter of the test, the keys at 2/3 and 1/3 are blends.
     {"SamplesThatCannotBeBlended",
      [] {
@@ -310,48 +300,34 @@ TEST(ObjectAlgoMotion, AKeyFailureAfterResamplingLeavesNothing)
 namespace
 {
 
-struct ShutterCase
+using SampleTimeCases::SampleTimeErrorCase;
+
+class ObjectAlgoSampleTimeErrors : public testing::TestWithParam<SampleTimeErrorCase>
 {
-    const char* name;
-    float shutterOpen;
-    float shutterClose;
-};
-
-class ObjectAlgoShutter : public testing::TestWithParam<ShutterCase>
-{
-};
-
-const float Infinity = std::numeric_limits<float>::infinity();
-
-const ShutterCase NonFiniteShutters[] = {
-    {"OpenInfinite", -Infinity, 1},
-    {"CloseInfinite", 0, Infinity},
-    {"OpenNotANumber", std::nanf(""), 1},
-    {"CloseNotANumber", 0, std::nanf("")},
 };
 
 } // namespace
 
-TEST_P(ObjectAlgoShutter, NotFiniteIsRefusedBeforeAnythingIsCreated)
+TEST_P(ObjectAlgoSampleTimeErrors, ThrowBeforeAnythingIsCreated)
 {
-    const ShutterCase& c = GetParam();
-    const std::vector<Vorn::ObjectPtr> samples = {twoTriangles(), twoTriangles()};
+    const SampleTimeErrorCase& c = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = SampleTimeCases::meshes(c.samples);
     std::string message;
     const auto created = entitiesCreatedBy(
         [&]
         {
             message = exceptionText(
                 [&] {
-                    VornAppleseed::ObjectAlgo::convert(raw(samples), {0, 1}, c.shutterOpen,
+                    VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
                                                        c.shutterClose);
                 });
         });
-    EXPECT_EQ(message, "Shutter times must be finite.");
+    EXPECT_EQ(message, c.message);
     EXPECT_EQ(created, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoShutter, testing::ValuesIn(NonFiniteShutters),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSampleTimeErrors,
+                         testing::ValuesIn(SampleTimeCases::sampleTimeErrorCases()), CaseName());
 
 TEST(ObjectAlgoMotion, TimesWhoseSpanOverflowsGiveFinitePoses)
 {

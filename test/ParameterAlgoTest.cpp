@@ -1,12 +1,13 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
 #include "GlobalLocale.h"
-#include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
+#include "TestUtils.h"
 #include "appleseed/LogCapture.h"
 
 #include "Vorn/CubicBasis.h"
 #include "Vorn/Exception.h"
+#include "Vorn/Object.h"
 #include "Vorn/Spline.h"
 #include "Vorn/TypedData.h"
 
@@ -73,6 +74,23 @@ std::string parseError(const std::string& parameter, const std::string& reason)
     return "while defining shader \"as_test\" of layer \"layer\": parameter \"" + parameter +
            "\": " + reason;
 }
+
+// A class derived from a supported type: values are told apart by their exact type, so it is
+// not supported.
+class DerivedFloatData : public Vorn::FloatData
+{
+public:
+    VORN_DECLARE_OBJECT(DerivedFloatData, Vorn::FloatData, 990002);
+
+    explicit DerivedFloatData(float value) : Vorn::FloatData(value) {}
+
+protected:
+    ~DerivedFloatData() override = default;
+
+    Vorn::ObjectPtr doCopy() const override { return new DerivedFloatData(*this); }
+};
+
+const Vorn::DataPtr kDerivedFloat = new DerivedFloatData(0.5f);
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
@@ -335,6 +353,7 @@ TEST(ParameterAlgo, DataToStringSelectsTheTextByExactType)
         {"3x3 matrix", makeData(Imath::M33f()), ""},
         {"4x4 matrix", makeData(Imath::M44f()), ""},
         {"spline", makeData(Vorn::Splineff()), ""},
+        {"derived float", kDerivedFloat, ""},
     };
     for (const Case& c : cases)
     {
@@ -364,6 +383,7 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
         {"float vector", makeData(std::vector<float>{1.0f}), nullptr},
         {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), nullptr},
         {"4x4 matrix", makeData(Imath::M44f()), nullptr},
+        {"derived float", kDerivedFloat, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -386,17 +406,7 @@ TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
 TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
 {
     const auto expectRefused = [](const auto& call)
-    {
-        try
-        {
-            call();
-            ADD_FAILURE() << "nothing thrown";
-        }
-        catch (const Vorn::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), "Value is null.");
-        }
-    };
+    { EXPECT_EQ(TestUtils::exceptionText(call), "Value is null."); };
     expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(nullptr); });
     expectRefused([] { VornAppleseed::ParameterAlgo::dataToString(Vorn::ConstDataPtr()); });
     renderer::ParamArray params;
@@ -425,10 +435,10 @@ class ParameterAlgoNulTest : public testing::TestWithParam<NulCase>
 TEST_P(ParameterAlgoNulTest, BothMapConversionsRefuseTheWholeMap)
 {
     const NulCase& c = GetParam();
-    EXPECT_EQ(MeshTestUtils::exceptionText(
+    EXPECT_EQ(TestUtils::exceptionText(
                   [&] { VornAppleseed::ParameterAlgo::convertParams(c.parameters); }),
               c.thrown);
-    EXPECT_EQ(MeshTestUtils::exceptionText(
+    EXPECT_EQ(TestUtils::exceptionText(
                   [&] { VornAppleseed::ParameterAlgo::convertShaderParameters(c.parameters); }),
               c.thrown);
 }
@@ -455,13 +465,13 @@ TEST(ParameterAlgo, SetParamRefusesANulAndLeavesTheArrayAsItWas)
 {
     renderer::ParamArray params;
     params.insert("other", "kept");
-    EXPECT_EQ(MeshTestUtils::exceptionText(
+    EXPECT_EQ(TestUtils::exceptionText(
                   [&] {
                       VornAppleseed::ParameterAlgo::setParam(std::string("o\0ther", 6),
                                                              makeData(1).get(), params);
                   }),
               "Parameter name \"o\\0ther\" contains a NUL character.");
-    EXPECT_EQ(MeshTestUtils::exceptionText(
+    EXPECT_EQ(TestUtils::exceptionText(
                   [&]
                   {
                       VornAppleseed::ParameterAlgo::setParam(
@@ -541,6 +551,7 @@ TEST(ParameterAlgo, ShaderParametersAreTypedOslTextsAppleseedParses)
          nullptr},
         {"vector array", Vorn::DataPtr(new Vorn::V3fVectorData({Imath::V3f(1.0f)})), nullptr,
          nullptr},
+        {"derived float", kDerivedFloat, nullptr, nullptr},
         {"null", nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases)
@@ -648,18 +659,20 @@ TEST(ParameterAlgo, SplinesBecomeBasisPositionsAndValues)
     }
 }
 
+// The standard bases' matrices written as numbers, the b-spline's as the nearest floats, so that
+// a basis made from them is not one of the toolkit's own instances.
+const float kSixth = 0.16666667f;
+const float kTwoThirds = 0.66666669f;
+const Imath::M44f kBezierMatrix(-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0);
+const Imath::M44f kLinearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0);
+const Imath::M44f kBSplineMatrix(-kSixth, 0.5f, -0.5f, kSixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
+                                 kSixth, kTwoThirds, kSixth, 0);
+
 TEST(ParameterAlgo, SplineBasisIsDetectedExactly)
 {
-    const Imath::M44f bezierMatrix(-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0);
-    const Imath::M44f linearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0);
-    const float sixth = 0.16666667f;
-    const float twoThirds = 0.66666669f;
-    const Imath::M44f bSplineMatrix(-sixth, 0.5f, -0.5f, sixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f,
-                                    0, sixth, twoThirds, sixth, 0);
-
-    Imath::M44f bSplineOffByOneStep = bSplineMatrix;
-    bSplineOffByOneStep[3][1] = std::nextafter(twoThirds, 1.0f);
-    Imath::M44f linearWithNegativeZero = linearMatrix;
+    Imath::M44f bSplineOffByOneStep = kBSplineMatrix;
+    bSplineOffByOneStep[3][1] = std::nextafter(kTwoThirds, 1.0f);
+    Imath::M44f linearWithNegativeZero = kLinearMatrix;
     linearWithNegativeZero[0][0] = -0.0f;
 
     struct Case
@@ -673,12 +686,13 @@ TEST(ParameterAlgo, SplineBasisIsDetectedExactly)
         {"b-spline", Vorn::CubicBasisf::bSpline(), "string bspline"},
         {"linear", Vorn::CubicBasisf::linear(), "string linear"},
         {"catmull-rom", Vorn::CubicBasisf::catmullRom(), "string catmull-rom"},
-        {"bezier from its numbers", Vorn::CubicBasisf(bezierMatrix, 3), "string bezier"},
-        {"b-spline from the nearest floats", Vorn::CubicBasisf(bSplineMatrix, 1), "string bspline"},
+        {"bezier from its numbers", Vorn::CubicBasisf(kBezierMatrix, 3), "string bezier"},
+        {"b-spline from the nearest floats", Vorn::CubicBasisf(kBSplineMatrix, 1),
+         "string bspline"},
         {"negative zero equals zero", Vorn::CubicBasisf(linearWithNegativeZero, 1),
          "string linear"},
-        {"bezier matrix with step 1", Vorn::CubicBasisf(bezierMatrix, 1), "string catmull-rom"},
-        {"linear matrix with step 3", Vorn::CubicBasisf(linearMatrix, 3), "string catmull-rom"},
+        {"bezier matrix with step 1", Vorn::CubicBasisf(kBezierMatrix, 1), "string catmull-rom"},
+        {"linear matrix with step 3", Vorn::CubicBasisf(kLinearMatrix, 3), "string catmull-rom"},
         {"b-spline off by one float step", Vorn::CubicBasisf(bSplineOffByOneStep, 1),
          "string catmull-rom"},
         {"identity", Vorn::CubicBasisf(Imath::M44f(), 1), "string catmull-rom"},
@@ -707,22 +721,11 @@ TEST(ParameterAlgo, ConcurrentFirstSplineConversionsAgree)
         threads.emplace_back(
             [t, &waiting, &results]
             {
-                const float sixth = 0.16666667f;
                 const ParameterMap parameters = {
-                    {"a", floatSpline(Vorn::CubicBasisf(Imath::M44f(-1, 3, -3, 1, 3, -6, 3, 0, -3,
-                                                                    3, 0, 0, 1, 0, 0, 0),
-                                                        3),
-                                      {{0.0f, 1.0f}})},
-                    {"b",
-                     colourSpline(Vorn::CubicBasisf(Imath::M44f(-sixth, 0.5f, -0.5f, sixth, 0.5f,
-                                                                -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
-                                                                sixth, 0.66666669f, sixth, 0),
-                                                    1),
-                                  {{0.5f, Imath::Color3f(0.5f)}})},
-                    {"c", floatSpline(
-                              Vorn::CubicBasisf(
-                                  Imath::M44f(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0), 1),
-                              {{1.0f, 0.0f}})},
+                    {"a", floatSpline(Vorn::CubicBasisf(kBezierMatrix, 3), {{0.0f, 1.0f}})},
+                    {"b", colourSpline(Vorn::CubicBasisf(kBSplineMatrix, 1),
+                                       {{0.5f, Imath::Color3f(0.5f)}})},
+                    {"c", floatSpline(Vorn::CubicBasisf(kLinearMatrix, 1), {{1.0f, 0.0f}})},
                 };
                 --waiting;
                 while (waiting.load() != 0)

@@ -17,11 +17,12 @@
 #include <string>
 
 using namespace MeshTestUtils;
+using namespace TestUtils;
 
 namespace
 {
 
-using MeshTestUtils::operator<<;
+using TestUtils::operator<<;
 
 Imath::V3d at(const renderer::MeshObject& mesh, std::uint32_t vertex)
 {

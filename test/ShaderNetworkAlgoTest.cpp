@@ -1,6 +1,7 @@
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 
 #include "ParamArrayTestUtils.h"
+#include "TestUtils.h"
 
 #include "VornAppleseed/ParameterAlgo.h"
 
@@ -378,15 +379,7 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotConvertBeforeMakingAnything)
         SCOPED_TRACE(c.name);
         const VornScene::ShaderNetworkPtr before = c.network ? c.network->copy() : nullptr;
         const foundation::UniqueID firstId = foundation::new_guid();
-        try
-        {
-            convert(c.network.get());
-            ADD_FAILURE() << "nothing thrown";
-        }
-        catch (const Vorn::Exception& e)
-        {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        EXPECT_EQ(TestUtils::exceptionText([&] { convert(c.network.get()); }), c.message);
         EXPECT_EQ(foundation::new_guid(), firstId + 1);
         if (c.network)
         {

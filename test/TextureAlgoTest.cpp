@@ -1,5 +1,7 @@
 #include "VornAppleseed/TextureAlgo.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/Exception.h"
 
 #include "foundation/math/transform.h"
@@ -155,15 +157,12 @@ TEST_P(TextureAlgoTest, RefusesNamesHoldingANulBeforeMakingAnything)
     {
         SCOPED_TRACE(c.name);
         const foundation::UniqueID firstId = foundation::new_guid();
-        try
-        {
-            GetParam().create(m_textures, m_instances, m_searchPaths, c.textureName, c.fileName);
-            ADD_FAILURE() << "nothing thrown";
-        }
-        catch (const Vorn::Exception& e)
-        {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        EXPECT_EQ(TestUtils::exceptionText(
+                      [&] {
+                          GetParam().create(m_textures, m_instances, m_searchPaths, c.textureName,
+                                            c.fileName);
+                      }),
+                  c.message);
         EXPECT_TRUE(m_textures.empty());
         EXPECT_TRUE(m_instances.empty());
         EXPECT_EQ(foundation::new_guid(), firstId + 1);

@@ -1,10 +1,14 @@
 #include "VornAppleseed/TransformAlgo.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/Exception.h"
 
 #include "renderer/api/utility.h"
 
 #include <gtest/gtest.h>
+
+#include <Imath/ImathMatrix.h>
 
 #include <set>
 #include <string>
@@ -227,17 +231,9 @@ template <typename Call>
 void expectRefused(const char* form, Call call)
 {
     renderer::TransformSequence sequence = occupiedSequence();
-    try
-    {
-        call(sequence);
-        ADD_FAILURE() << form << " form did not throw";
-    }
-    catch (const Vorn::Exception& e)
-    {
-        EXPECT_EQ(std::string(e.what()),
-                  "TransformAlgo::makeTransformSequence : 3 times but only 2 matrices")
-            << form;
-    }
+    EXPECT_EQ(TestUtils::exceptionText([&] { call(sequence); }),
+              "TransformAlgo::makeTransformSequence : 3 times but only 2 matrices")
+        << form;
     expectKeys(sequence, keys(occupiedSequence()));
 }
 

@@ -6,23 +6,25 @@
 #include "renderer/api/color.h"
 #include "renderer/api/entity.h"
 
-#include <Imath/ImathColor.h>
+#include <Imath/ImathForward.h>
 
 #include <string>
 #include <utility>
 
-namespace VornAppleseed
-{
-
-namespace ColorAlgo
-{
-
+// Toolkit colours as appleseed colour parameters.
+//
 // Principles: appleseed takes a colour-valued parameter either as a number (a grey) or as the name
 // of a colour entity, and the caller writes whichever text comes back where the colour goes.
 // Entities created here belong to the caller's container; the pointer returned with them does
 // not own. Names are made unique within that container (EntityAlgo), so refer to an entity by
 // the returned name only. No messages, no state, no locks: two calls into one container must not
 // run at once.
+
+namespace VornAppleseed
+{
+
+namespace ColorAlgo
+{
 
 // A grey (red == green == blue, exactly; a NaN channel is never grey) returns the text of its red
 // channel with nine significant digits (0.5 gives "0.5", 1 gives "1", 0.18 gives "0.180000007",

@@ -9,14 +9,11 @@
 #include <boost/algorithm/string/replace.hpp>
 
 #include <cstddef>
+#include <limits>
 #include <string>
 
-namespace VornAppleseed
-{
-
-namespace EntityAlgo
-{
-
+// Unique entity names within an appleseed container.
+//
 // Principles: entity names must be unique within an appleseed container, and the library's
 // creators cannot know what the caller's containers already hold, so every entity they insert
 // goes through insertEntityWithUniqueName, and the name it returns is the one to refer to the
@@ -28,6 +25,12 @@ namespace EntityAlgo
 // Thrown (Vorn::Exception), before anything is looked up or inserted:
 // - "Entity is null."
 // - "Entity name \"<name>\" contains a NUL character." (the NUL shown as \0)
+
+namespace VornAppleseed
+{
+
+namespace EntityAlgo
+{
 
 namespace Detail
 {
@@ -48,13 +51,16 @@ inline void refuseNul(const char* what, const std::string& text)
 } // namespace Detail
 
 // Names the entity after the first free candidate in the container and inserts it there, returning
-// that name. The candidates are the base name itself, then the base name followed by "_" and a
-// counter from 2 up (wood, wood_2, wood_3, ...), each tested with one lookup, without bound and
-// without skipping. Names that merely look generated are ordinary names: a container holding
-// wood_2 but not wood gives wood. The base name is taken literally, whatever characters it holds
-// ("50%" gives 50%, then 50%_2). Whatever name the entity was created with is overwritten, before
-// insertion. Throws for a null entity or a name holding a NUL (above), and what the container
-// throws (and std::bad_alloc).
+// that name:
+// - the candidates are the base name itself, then the base name followed by "_" and a counter
+//   from 2 up (wood, wood_2, wood_3, ...), each tested with one lookup, without bound and without
+//   skipping;
+// - names that merely look generated are ordinary names: a container holding wood_2 but not wood
+//   gives wood;
+// - the base name is taken literally, whatever characters it holds ("50%" gives 50%, then 50%_2);
+// - whatever name the entity was created with is overwritten, before insertion.
+// Throws for a null entity or a name holding a NUL (above), and what the container throws (and
+// std::bad_alloc).
 template <typename ContainerType, typename EntityType>
 std::string insertEntityWithUniqueName(ContainerType& container,
                                        foundation::auto_release_ptr<EntityType> entity,
@@ -71,7 +77,9 @@ std::string insertEntityWithUniqueName(ContainerType& container,
     {
         // Candidates are composed rather than formatted, so that no character of the base name
         // can act as a directive. The prefix is built once; each probe only rewrites the counter.
-        uniqueName.reserve(name.size() + 12);
+        // Room for "_" and any counter.
+        const std::size_t suffixSize = 1 + std::numeric_limits<int>::digits10 + 1;
+        uniqueName.reserve(name.size() + suffixSize);
         uniqueName.push_back('_');
         const std::size_t prefixSize = uniqueName.size();
         int counter = 2;

@@ -27,17 +27,28 @@ class MeshObject;
 // the fan. Only a missing or unusable "P" (or bad topology) is fatal: unusable optional data
 // ("uv", "N", "uTangent") is reported with Vorn::msg at warning level, context
 // "ToAppleseedMeshConverter::doConversion", at most one warning per variable in the order uv, N,
-// uTangent, and left out. Normals and tangents (and their keys) are normalised in single
-// precision where the squared length is a normal float; otherwise the value is first divided by
-// its largest component, so huge, tiny and subnormal values give unit directions too. A zero
-// value becomes (1, y, z), so (0, 0, 0) is stored as (1, 0, 0); infinite components count as +-1
-// and the finite ones beside them as 0; a value with a not-a-number component is stored as
-// (1, 0, 0); values that are not finite cost one warning per variable:
-// - "Variable \"<name>\" has values that are not finite - <k> of <n> <normals|tangents> stored
-//   as unit directions."
-// A failure throws Vorn::Exception and leaves nothing allocated. No state, no locks: concurrent
-// calls on different meshes are independent.
-// Null: a null object or sample is refused ("Unsupported primitive") before anything is created.
+// uTangent, and left out. A failure throws Vorn::Exception and leaves nothing allocated. No
+// state, no locks: concurrent calls on different meshes are independent. Null: a null object or
+// sample is refused ("Unsupported primitive") before anything is created.
+//
+// Normals and tangents (and their keys) become unit directions:
+// - a value whose squared length is a normal float is normalised in single precision;
+// - otherwise it is first divided by its largest component, so huge, tiny and subnormal values
+//   give unit directions too;
+// - a zero value becomes (1, y, z), so (0, 0, 0) is stored as (1, 0, 0);
+// - infinite components count as +-1 and the finite ones beside them as 0;
+// - a value with a not-a-number component, in any position, is stored as (1, 0, 0).
+//
+// Warned (<what> is what the variable would have given: uvs, normals or tangents):
+// - "Variable \"<name>\" has unsupported interpolation type - not generating <what>."
+// - "Variable \"<name>\" has unsupported type \"<type name>\" (expected V3fVectorData)." ("N" and
+//   "uTangent"; "uv" of any type but two-float vector data is not read)
+// - "Variable \"<name>\" has <k> values where <n> are needed - not generating <what>."
+// - "Variable \"<name>\" has <k> indices where <n> are needed - not generating <what>."
+// - "Variable \"<name>\" has index <i> at position <p> outside its <n> values - not generating
+//   <what>."
+// - "Variable \"<name>\" has values that are not finite - <k> of <n> <what> stored as unit
+//   directions." (once per variable, the values kept)
 
 namespace VornAppleseed
 {
@@ -77,17 +88,24 @@ VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
 // - "Number of motion samples must be at least 1." for no samples;
 // - "Unsupported primitive" when a sample is null or not a mesh primitive;
 // - the exceptions of convert(object) for samples[0];
-// - for a key: "MeshPrimitive does not have \"P\" primitive variable of interpolation type
-//   Vertex.", "MeshPrimitive \"P\" primitive variable has different number of values than first
-//   deformation sample.", "MeshPrimitive missing normals in motion sample.", "MeshPrimitive \"N\"
-//   primitive variable has unsupported type \"<type name>\" (expected V3fVectorData).",
-//   "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation
-//   sample." and the same three for "uTangent" ("MeshPrimitive missing tangents in motion
-//   sample.").
-// Every refusal comes before anything is created: samples[0] is checked as by convert(object),
-// then every key in order against what the base will store, so a refused key also means no
-// warnings of the base. Exceptions from appleseed or memory exhaustion pass through after the
-// mesh object has been released.
+// and for a key, before anything is created (samples[0] is checked as by convert(object), then
+// every key in order against what the base will store, so a refused key also means no warnings
+// of the base):
+// - "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex."
+// - "MeshPrimitive \"P\" primitive variable has different number of values than first
+//   deformation sample."
+// - "MeshPrimitive missing normals in motion sample."
+// - "MeshPrimitive \"N\" primitive variable has unsupported type \"<type name>\" (expected
+//   V3fVectorData)."
+// - "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation
+//   sample."
+// - "MeshPrimitive missing tangents in motion sample."
+// - "MeshPrimitive \"uTangent\" primitive variable has unsupported type \"<type name>\" (expected
+//   V3fVectorData)."
+// - "MeshPrimitive \"uTangent\" primitive variable has different interpolation than first
+//   deformation sample."
+// Exceptions from appleseed or memory exhaustion pass through after the mesh object has been
+// released.
 VORNAPPLESEED_API renderer::MeshObject* convert(const std::vector<const Vorn::Object*>& samples);
 
 // The same conversion for samples held by reference-counted pointers (what

@@ -68,17 +68,23 @@ VORNAPPLESEED_API renderer::ParamArray
 convertParams(const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>>& parameters);
 
 // A new array of typed OSL parameter texts for an appleseed OSL shader, one entry per value of a
-// supported type, under the parameter's name: "float 0.5", "int -2", "string text" (unquoted),
-// "vector x y z", "color r g b", "matrix" and sixteen elements row by row (no trailing space),
-// "float[] a b " and "int[] a b " (each element followed by a space; an empty array gives the
-// keyword alone, "float[] ", which appleseed's parser refuses). A float or colour spline called
-// `name` gives instead three entries: `name`Basis ("string bezier", "string bspline" or
-// "string linear" when the basis equals that standard basis exactly, step and matrix, else
-// "string catmull-rom"), `name`Positions ("float[] " then each position and a space) and
-// `name`Values ("float[] " or "color[] " then each value's components, each followed by a
-// space), points in ascending position. Bools, doubles, integer pairs, 3x3 matrices, arrays of
-// other elements and null values give no entry. Throws the NUL refusals of setParam, for a name
-// of any entry or a string value, before the first entry is inserted.
+// supported type, under the parameter's name:
+// - float: "float 0.5"; int: "int -2"; string: "string text" (unquoted);
+// - V3f: "vector x y z"; colour: "color r g b";
+// - 4x4 matrix: "matrix" and sixteen elements row by row (no trailing space);
+// - float and int arrays: "float[] a b " and "int[] a b ", each element followed by a space; an
+//   empty array gives the keyword alone, "float[] ", which appleseed's parser refuses;
+// - a float or colour spline called `name`: three entries instead of one, its points in
+//   ascending position:
+//   - `name`Basis: "string bezier", "string bspline" or "string linear" when the basis equals
+//     that standard basis exactly, step and matrix, else "string catmull-rom";
+//   - `name`Positions: "float[] " then each position and a space;
+//   - `name`Values: "float[] " or "color[] " then each value's components, each followed by a
+//     space;
+// - bools, doubles, integer pairs, 3x3 matrices, arrays of other elements and null values: no
+//   entry.
+// Throws the NUL refusals of setParam, for a name of any entry or a string value, before the
+// first entry is inserted.
 VORNAPPLESEED_API renderer::ParamArray convertShaderParameters(
     const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>>& parameters);
 

@@ -11,9 +11,6 @@
 #include <atomic>
 #include <cstddef>
 
-namespace VornAppleseed
-{
-
 // Tile progress of a render, written as log lines.
 //
 // Principles: appleseed asks the factory for tile callbacks, possibly once per rendering thread,
@@ -39,6 +36,11 @@ namespace VornAppleseed
 //
 // Thrown:
 // - "Frame is null."
+
+namespace VornAppleseed
+{
+
+// The shared callback described above.
 class VORNAPPLESEED_API ProgressTileCallback : public renderer::TileCallbackBase
 {
 public:

@@ -55,6 +55,9 @@ namespace ShaderNetworkAlgo
 // - "Type \"<type>\" of shader \"<handle>\" contains a NUL character."
 // - "Parameter \"<name>\" of shader \"<handle>\" contains a NUL character."
 // - "Shader network connection \"<src>.<param>\" -> \"<dst>.<param>\" contains a NUL character."
+// and one that no network passing the checks above can cause, as it stands for a fault of the
+// library or of the toolkit's component rewrite rather than of the input:
+// - "Shader network has no shader \"<handle>\"."
 VORNAPPLESEED_API renderer::ShaderGroup* convert(const VornScene::ShaderNetwork* shaderNetwork);
 
 } // namespace ShaderNetworkAlgo

@@ -10,12 +10,8 @@
 
 #include <string>
 
-namespace VornAppleseed
-{
-
-namespace TextureAlgo
-{
-
+// Image files as appleseed textures.
+//
 // Principles: an image file becomes a disk texture naming it and a texture instance referring to
 // that texture; the rest of the scene refers to the instance, by the name returned. Both entities
 // belong to the caller's containers, each under a name made unique within its own container
@@ -23,6 +19,12 @@ namespace TextureAlgo
 // pair, also for a file used before. The file is neither opened nor checked here; appleseed
 // resolves it through the search paths when it loads it. No messages, no state, no locks: two
 // calls into the same containers must not run at once.
+
+namespace VornAppleseed
+{
+
+namespace TextureAlgo
+{
 
 // Creates the texture, with "filename" = fileName and "color_space" = "linear_rgb", under the
 // name made unique from textureName, then the instance, with no parameters and the identity

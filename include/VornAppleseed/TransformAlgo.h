@@ -5,7 +5,7 @@
 
 #include "foundation/math/transform.h"
 
-#include <Imath/ImathMatrix.h>
+#include <Imath/ImathForward.h>
 
 #include <set>
 #include <vector>
@@ -26,8 +26,9 @@ class TransformSequence;
 // call from several threads on distinct outputs. Every argument is a reference, so there is no null
 // to refuse ("<Argument> is null." is the library's rule for pointers).
 //
-// Thrown:
-// - "TransformAlgo::makeTransformSequence : %1% times but only %2% matrices"
+// Thrown (the only message of the library that starts with its function's name; it stays so, as
+// callers may match it):
+// - "TransformAlgo::makeTransformSequence : <n> times but only <m> matrices"
 
 namespace VornAppleseed
 {

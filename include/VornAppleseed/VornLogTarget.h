@@ -7,9 +7,6 @@
 
 #include <cstddef>
 
-namespace VornAppleseed
-{
-
 // Forwards appleseed's log messages to the toolkit, so that renderer messages appear where the
 // toolkit's own messages do.
 //
@@ -21,6 +18,11 @@ namespace VornAppleseed
 // register it with a logger (which never releases it), remove it before disposing of it through
 // release(). Null pointers from appleseed are no error: the file and header are not read, and a
 // null message is forwarded as an empty one (a log target refuses nothing).
+
+namespace VornAppleseed
+{
+
+// The log target described above.
 class VORNAPPLESEED_API VornLogTarget : public foundation::ILogTarget
 {
 public:

@@ -18,11 +18,15 @@ renderer::Camera* VornAppleseed::CameraAlgo::convert(const VornScene::Camera* ca
 {
     // Everything that can refuse the camera comes before anything is built.
     if (camera == nullptr)
+    {
         throw Vorn::Exception("Camera is null.");
+    }
     const std::string& projection = camera->getProjection();
     const bool perspective = projection == "perspective";
     if (!perspective && projection != "orthographic")
+    {
         throw Vorn::Exception("Unknown camera projection");
+    }
 
     renderer::ParamArray params;
 

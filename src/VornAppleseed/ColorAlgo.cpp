@@ -5,6 +5,8 @@
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/utility.h"
 
+#include <Imath/ImathColor.h>
+
 #include <boost/lexical_cast.hpp>
 
 std::pair<std::string, renderer::ColorEntity*> VornAppleseed::ColorAlgo::createColorEntity(

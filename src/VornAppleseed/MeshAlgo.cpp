@@ -1,5 +1,7 @@
 #include "VornAppleseed/MeshAlgo.h"
 
+#include "SampleTimes.h"
+
 #include "VornScene/MeshPrimitive.h"
 
 #include "Vorn/Exception.h"
@@ -1053,7 +1055,7 @@ template <typename Samples>
 renderer::MeshObject* convertSamples(const Samples& samples)
 {
     const size_t count = samples.size();
-    if (count & (count - 1))
+    if (!VornAppleseed::MotionAlgo::Detail::isPowerOfTwoOrZero(count))
     {
         throw Vorn::Exception("Number of motion samples must be a power of 2.");
     }

@@ -19,7 +19,10 @@ namespace
 // reference is always the numerator.
 bool approximatelyEqual(float reference, float value)
 {
+    // A quotient within 1% of one, or, where either side is zero, the other below 0.01.
     const float absolute = 0.01f;
+    const float lowestQuotient = 0.99f;
+    const float highestQuotient = 1.01f;
     if (reference == 0.0f)
     {
         return std::fabs(value) < absolute;
@@ -41,7 +44,7 @@ bool approximatelyEqual(float reference, float value)
     }
     // A quotient that is not a number fails both comparisons.
     const float quotient = reference / value;
-    return quotient >= 0.99f && quotient <= 1.01f;
+    return quotient >= lowestQuotient && quotient <= highestQuotient;
 }
 
 // True when the samples at `times` already stand where the deformation keys do: a power of two of
@@ -49,7 +52,8 @@ bool approximatelyEqual(float reference, float value)
 bool timesFitShutter(const std::vector<float>& times, float shutterOpen, float shutterClose)
 {
     const size_t count = times.size();
-    if ((count & (count - 1)) || !approximatelyEqual(shutterOpen, times[0]) ||
+    if (!VornAppleseed::MotionAlgo::Detail::isPowerOfTwoOrZero(count) ||
+        !approximatelyEqual(shutterOpen, times[0]) ||
         !approximatelyEqual(shutterClose, times[count - 1]))
     {
         return false;

@@ -185,7 +185,7 @@ struct PlainTextRow
     std::string (*text)(const Vorn::Data& value);
 };
 
-const PlainTextRow g_plainTextRows[] = {
+const PlainTextRow PlainTextRows[] = {
     {Vorn::FloatDataTypeId, &componentsText<Vorn::FloatData>},
     {Vorn::IntDataTypeId, &componentsText<Vorn::IntData>},
     {Vorn::StringDataTypeId, &plainStringText},
@@ -202,7 +202,7 @@ std::string appleseedBoolText(const Vorn::Data& value)
     return foundation::to_string(static_cast<const Vorn::BoolData&>(value).readable());
 }
 
-const PlainTextRow g_paramRows[] = {
+const PlainTextRow ParamRows[] = {
     {Vorn::FloatDataTypeId, &componentsText<Vorn::FloatData>},
     {Vorn::IntDataTypeId, &componentsText<Vorn::IntData>},
     {Vorn::StringDataTypeId, &plainStringText},
@@ -294,7 +294,7 @@ void insertOslSpline(const OslRow& row, const std::string& name, const Vorn::Dat
     insertText(params, name + "Values", values.str());
 }
 
-const OslRow g_oslRows[] = {
+const OslRow OslRows[] = {
     {Vorn::FloatDataTypeId, "float ", Spacing::Between, &insertOslScalars<Vorn::FloatData>},
     {Vorn::IntDataTypeId, "int ", Spacing::Between, &insertOslScalars<Vorn::IntData>},
     {Vorn::StringDataTypeId, "string ", Spacing::Between, &insertOslString},
@@ -312,7 +312,7 @@ const OslRow g_oslRows[] = {
 // setParam() of a checked name and value.
 void insertParam(const std::string& name, const Vorn::Data& value, renderer::ParamArray& params)
 {
-    if (const PlainTextRow* row = findRow(g_paramRows, &value))
+    if (const PlainTextRow* row = findRow(ParamRows, &value))
     {
         insertText(params, name, row->text(value));
     }
@@ -359,7 +359,7 @@ void refuseNuls(const ParameterMap& parameters)
 std::string VornAppleseed::ParameterAlgo::dataToString(const Vorn::Data* value)
 {
     refuseNull(value);
-    const PlainTextRow* row = findRow(g_plainTextRows, value);
+    const PlainTextRow* row = findRow(PlainTextRows, value);
     return row ? row->text(*value) : std::string();
 }
 
@@ -398,7 +398,7 @@ VornAppleseed::ParameterAlgo::convertShaderParameters(const ParameterMap& parame
     renderer::ParamArray params;
     for (const auto& [name, value] : parameters)
     {
-        if (const OslRow* row = findRow(g_oslRows, value.get()))
+        if (const OslRow* row = findRow(OslRows, value.get()))
         {
             row->insert(*row, name.string(), *value, params);
         }

@@ -20,7 +20,9 @@ namespace
 std::string progressText(const size_t rendered, const size_t total)
 {
     if (total == 0)
+    {
         return rendered != 0 ? "infinite" : "n/a";
+    }
     return foundation::pretty_scalar(
                static_cast<double>(rendered) * 100.0 / static_cast<double>(total), 1) +
            "%";
@@ -45,7 +47,9 @@ void VornAppleseed::ProgressTileCallback::release()
 {
     // The last holder must see every other holder's work done before it destroys the object.
     if (m_reference_count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
         delete this;
+    }
 }
 
 void VornAppleseed::ProgressTileCallback::on_tiled_frame_begin(const renderer::Frame* /* frame */)
@@ -58,7 +62,9 @@ void VornAppleseed::ProgressTileCallback::on_tile_end(const renderer::Frame* fra
                                                       const size_t tile_x, const size_t tile_y)
 {
     if (frame == nullptr)
+    {
         throw Vorn::Exception("Frame is null.");
+    }
     boost::lock_guard<boost::mutex> lock(m_mutex);
     log_progress(frame, tile_x, tile_y);
 }
@@ -74,7 +80,9 @@ void VornAppleseed::ProgressTileCallback::log_progress(const renderer::Frame* fr
     // The count is settled before the line goes out: a log target that throws must not leave a
     // finished frame's total behind for the next frame to add to.
     if (m_rendered_pixels == total)
+    {
         m_rendered_pixels = 0;
+    }
 
     renderer::global_logger().write(foundation::LogMessage::Info, __FILE__, __LINE__,
                                     "rendering, %s done", progress.c_str());

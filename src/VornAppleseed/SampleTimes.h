@@ -2,7 +2,8 @@
 #define VORNAPPLESEED_SAMPLE_TIMES_H
 
 // Private to the library: the check of motion sample times shared by the motion-sample entry of
-// ObjectAlgo and by MotionAlgo, which both read times by the samples' indices.
+// ObjectAlgo and by MotionAlgo, which both read times by the samples' indices, and the test of a
+// sample count that ObjectAlgo and MeshAlgo share.
 
 #include <cstddef>
 #include <vector>
@@ -22,6 +23,13 @@ namespace Detail
 // - "Motion sample times must be in ascending order."
 void checkSampleTimes(size_t sampleCount, const std::vector<float>& times, float shutterOpen,
                       float shutterClose);
+
+// True when `count` samples can stand for appleseed's motion keys as they are: a power of two.
+// Zero passes too, as the callers refuse it with a message of its own.
+inline bool isPowerOfTwoOrZero(size_t count)
+{
+    return (count & (count - 1)) == 0;
+}
 
 } // namespace Detail
 } // namespace MotionAlgo

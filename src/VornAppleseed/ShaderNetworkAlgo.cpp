@@ -51,6 +51,14 @@ bool holdsNul(const Vorn::InternedString& text)
     return holdsNul(text.string());
 }
 
+// A walk reached a handle that names no shader where the checks promise one: a broken invariant,
+// not bad input, with a message of its own so that a report of it points here.
+[[noreturn]] void throwBrokenNetwork(const Vorn::InternedString& handle)
+{
+    throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") %
+                          visibleName(handle.string()));
+}
+
 // The walk reached `handle` and it names no shader: either the output does, or a connection into
 // a shader already walked comes from it. Only called to build the message.
 [[noreturn]] void throwUnknownShader(const VornScene::ShaderNetwork& network,
@@ -78,7 +86,7 @@ bool holdsNul(const Vorn::InternedString& text)
                 visibleName(connection.destination.name.string()));
         }
     }
-    throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") % handle);
+    throwBrokenNetwork(handle);
 }
 
 // A component connection names a component as "<parameter>.<letter>"; a connection whose names
@@ -193,8 +201,7 @@ Layers walkLayers(const VornScene::ShaderNetwork& network)
             if (!shader)
             {
                 // Only a component rewrite that broke the network gets here.
-                throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") %
-                                      handle);
+                throwBrokenNetwork(handle);
             }
             layers.push_back({handle, shader, &network.inputConnections(handle)});
         },

@@ -4,6 +4,8 @@
 
 #include "renderer/api/utility.h"
 
+#include <Imath/ImathMatrix.h>
+
 #include <boost/format.hpp>
 
 #include <cstddef>

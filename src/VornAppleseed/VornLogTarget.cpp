@@ -9,22 +9,24 @@ namespace
 
 // Indexed by appleseed's category value. Fatal is an error to the toolkit: stopping the process
 // is not a log target's decision.
-const Vorn::MessageHandler::Level g_levels[] = {
+const Vorn::MessageHandler::Level Levels[] = {
     Vorn::MessageHandler::Debug,   // Debug
     Vorn::MessageHandler::Info,    // Info
     Vorn::MessageHandler::Warning, // Warning
     Vorn::MessageHandler::Error,   // Error
     Vorn::MessageHandler::Error,   // Fatal
 };
-static_assert(std::size(g_levels) == foundation::LogMessage::NumMessageCategories,
+static_assert(std::size(Levels) == foundation::LogMessage::NumMessageCategories,
               "one level per appleseed category");
 
 Vorn::MessageHandler::Level levelOf(const foundation::LogMessage::Category category)
 {
     const auto index = static_cast<long long>(category);
-    if (index < 0 || index >= static_cast<long long>(std::size(g_levels)))
+    if (index < 0 || index >= static_cast<long long>(std::size(Levels)))
+    {
         return Vorn::MessageHandler::Info;
-    return g_levels[index];
+    }
+    return Levels[index];
 }
 
 } // namespace

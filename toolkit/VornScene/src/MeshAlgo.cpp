@@ -83,7 +83,7 @@ MeshPrimitivePtr MeshAlgo::triangulate(const MeshPrimitive* mesh, const Vorn::Ca
     int offset = 0;
     for (size_t face = 0; face < sizes.size(); ++face)
     {
-        if (face % Detail::g_chunkSize == 0)
+        if (face % Detail::ChunkSize == 0)
         {
             Vorn::Canceller::check(canceller);
         }

@@ -17,8 +17,8 @@ namespace
 typedef ShaderNetwork::Parameter Parameter;
 typedef ShaderNetwork::Connection Connection;
 
-constexpr std::string_view g_colorComponents = "rgb";
-constexpr std::string_view g_vectorComponents = "xyz";
+constexpr std::string_view ColorComponents = "rgb";
+constexpr std::string_view VectorComponents = "xyz";
 
 // "p.g" read as parameter "p", component 1 of a colour.
 struct Component
@@ -36,12 +36,12 @@ std::optional<Component> parseComponent(const std::string& name)
     }
     const std::string base = name.substr(0, name.size() - 2);
     const char letter = name.back();
-    const size_t colorIndex = g_colorComponents.find(letter);
+    const size_t colorIndex = ColorComponents.find(letter);
     if (colorIndex != std::string_view::npos)
     {
         return Component{base, colorIndex, false};
     }
-    const size_t vectorIndex = g_vectorComponents.find(letter);
+    const size_t vectorIndex = VectorComponents.find(letter);
     if (vectorIndex != std::string_view::npos)
     {
         return Component{base, vectorIndex, true};
@@ -63,7 +63,7 @@ struct Adapter
 
     Vorn::InternedString component(size_t index) const
     {
-        const std::string_view letters = vector ? g_vectorComponents : g_colorComponents;
+        const std::string_view letters = vector ? VectorComponents : ColorComponents;
         return Vorn::InternedString(std::string(1, letters[index]));
     }
 };

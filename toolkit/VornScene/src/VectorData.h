@@ -69,10 +69,10 @@ emptyLike(const Vorn::TypedData<std::vector<E>>* source)
 }
 
 // Elements handled between two polls of a canceller.
-constexpr size_t g_chunkSize = 1 << 14;
+constexpr size_t ChunkSize = 1 << 14;
 
 // out[i] = source[map[i]], a new object of the class of `source`; `map` must be within `source`.
-// Polls `canceller` (which may be null) every g_chunkSize elements.
+// Polls `canceller` (which may be null) every ChunkSize elements.
 template <typename E>
 boost::intrusive_ptr<Vorn::TypedData<std::vector<E>>>
 gather(const Vorn::TypedData<std::vector<E>>* source, const std::vector<int>& map,
@@ -82,10 +82,10 @@ gather(const Vorn::TypedData<std::vector<E>>* source, const std::vector<int>& ma
     const std::vector<E>& in = source->readable();
     std::vector<E>& out = result->writable();
     out.reserve(map.size());
-    for (size_t begin = 0; begin < map.size(); begin += g_chunkSize)
+    for (size_t begin = 0; begin < map.size(); begin += ChunkSize)
     {
         Vorn::Canceller::check(canceller);
-        const size_t end = std::min(map.size(), begin + g_chunkSize);
+        const size_t end = std::min(map.size(), begin + ChunkSize);
         for (size_t i = begin; i < end; ++i)
         {
             out.push_back(in[size_t(map[i])]);
