@@ -2,12 +2,9 @@
 #define VORNAPPLESEED_FUZZ_FUZZ_INPUT_H
 
 // What the harnesses share: toolkit values drawn from the fuzzer's bytes, and the checks that
-// stop the run with a message when a property fails.
-//
-// Known faults that are being mended elsewhere are kept out of the generated input by the
-// switches below, each off until its fault is mended: then its line goes (the NUL-character and
-// deep-chain switches have gone). Building with
-// -DVORNAPPLESEED_FUZZ_KNOWN_FAULTS=ON turns them all on, so that the harnesses find those faults.
+// stop the run with a message when a property fails. Nothing is kept out of the generated input:
+// NUL characters, deep chains, INT_MAX vertex ids, infinite and not-a-number directions, times and
+// shutters are all drawn.
 
 #include "Vorn/CubicBasis.h"
 #include "Vorn/Exception.h"
@@ -29,22 +26,8 @@
 #include <string>
 #include <vector>
 
-#ifndef VORN_FUZZ_KNOWN_FAULTS
-#define VORN_FUZZ_KNOWN_FAULTS 0
-#endif
-
 namespace FuzzInput
 {
-
-// --- Known faults, kept out of the input while they are mended -----------------------------------
-
-constexpr bool KnownFaults = VORN_FUZZ_KNOWN_FAULTS != 0;
-// Normals and tangents with infinite or huge components are not stored at unit length.
-constexpr bool ExtremeDirections = KnownFaults;
-// Motion times and shutters beyond +-1e6 or not finite give NaN key positions.
-constexpr bool ExtremeTimes = KnownFaults;
-// A vertex id of INT_MAX overflows the vertex count of the range check.
-constexpr bool HugeVertexIds = KnownFaults;
 
 // --- Checks --------------------------------------------------------------------------------------
 
@@ -135,10 +118,11 @@ public:
     // A finite float within +-limit.
     float finite(float limit) { return m_bytes.ConsumeFloatingPointInRange<float>(-limit, limit); }
 
-    // A direction for "N" or "uTangent": zero, tiny and unnormalised ones included.
+    // A direction for "N" or "uTangent": zero, tiny, huge, unnormalised, infinite and
+    // not-a-number ones included.
     Imath::V3f direction()
     {
-        if (ExtremeDirections)
+        if (boolean())
             return Imath::V3f(anyFloat(), anyFloat(), anyFloat());
         const float limit = boolean() ? 1.0f : 1e18f;
         return Imath::V3f(finite(limit), finite(limit), finite(limit));

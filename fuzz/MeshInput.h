@@ -30,7 +30,7 @@ inline VornScene::MeshPrimitivePtr mesh(FuzzInput::Source& in)
         for (int k = 0; k < size; ++k)
         {
             int id = in.in(in.in(0, 15) == 0 ? -1 : 0, pointCount + 1);
-            if (FuzzInput::HugeVertexIds && in.in(0, 31) == 0)
+            if (in.in(0, 31) == 31)
                 id = std::numeric_limits<int>::max();
             ids.push_back(id);
         }

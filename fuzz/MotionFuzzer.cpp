@@ -32,7 +32,25 @@ size_t powerOfTwoAtLeast(size_t n)
 
 float time(FuzzInput::Source& in)
 {
-    return FuzzInput::ExtremeTimes ? in.anyFloat() : in.finite(1e6f);
+    return in.boolean() ? in.anyFloat() : in.finite(1e6f);
+}
+
+// Whether every "P" value of every mesh sample is finite: only then must the keys be, since the
+// positions are passed through as they are.
+bool finitePositions(const std::vector<Vorn::ObjectPtr>& samples)
+{
+    for (const Vorn::ObjectPtr& sample : samples)
+    {
+        const auto* mesh = Vorn::runTimeCast<const VornScene::MeshPrimitive>(sample.get());
+        const auto found = mesh ? mesh->variables.find("P") : decltype(mesh->variables.end())();
+        if (!mesh || found == mesh->variables.end())
+            continue;
+        if (const auto* p = Vorn::runTimeCast<const Vorn::V3fVectorData>(found->second.data.get()))
+            for (const Imath::V3f& point : p->readable())
+                if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+                    return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -106,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MeshInput::checkMeshObject(mesh);
         FuzzInput::check(mesh.get_motion_segment_count() + 1 == keys,
                          "key count is not the samples' power of two");
-        for (size_t j = 0; j < mesh.get_motion_segment_count(); ++j)
+        const bool finiteSamples = finitePositions(samples);
+        for (size_t j = 0; finiteSamples && j < mesh.get_motion_segment_count(); ++j)
         {
             for (size_t i = 0; i < mesh.get_vertex_count(); ++i)
             {

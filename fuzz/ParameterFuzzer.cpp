@@ -1,7 +1,8 @@
 // Parameter maps of every value type (null included) through the four parameter conversions.
-// Nothing is thrown; the inputs are unchanged; the plain conversions agree with each other and
-// write only the map's keys; every OSL text is one appleseed's parser takes back unchanged, unless
-// it is one of the texts known to be refused (an empty array, a value that is not a number).
+// Only a name or string value holding a NUL is refused, and always; the inputs are unchanged; the
+// plain conversions agree with each other and write only the map's keys; every OSL text is one
+// appleseed's parser takes back unchanged, unless it is one of the texts known to be refused (an
+// empty array, a value that is not a number).
 
 #include "FuzzInput.h"
 
@@ -36,25 +37,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput::Source in(data, size);
     std::map<Vorn::InternedString, Vorn::DataPtr> parameters;
     std::map<Vorn::InternedString, Vorn::DataPtr> copies;
+    // A ParamArray keeps C strings, so a NUL in a name or a string value must be refused.
+    bool holdsNul = false;
     for (int n = in.in(0, 6); n > 0; --n)
     {
-        // A ParamArray takes names as C strings, so names that differ only after a NUL would
-        // collide there; kept out until plain parameter names with a NUL are refused.
-        const std::string name = FuzzInput::KnownFaults ? in.name() : in.name().c_str();
+        const std::string name = in.name();
         const Vorn::DataPtr value = in.data();
         parameters[name] = value;
         copies[name] = value ? Vorn::runTimeCast<Vorn::Data>(value->copy()) : nullptr;
     }
+    for (const auto& [name, value] : parameters)
+    {
+        const bool nulValue =
+            value && value->typeId() == Vorn::StringDataTypeId &&
+            Vorn::runTimeCast<const Vorn::StringData>(value.get())->readable().find('\0') !=
+                std::string::npos;
+        holdsNul = holdsNul || nulValue || name.string().find('\0') != std::string::npos;
+    }
 
+    // True when `convert` refused the map for a NUL character; any other refusal stops the run.
+    const auto refused = [](auto&& convert)
+    {
+        try
+        {
+            convert();
+            return false;
+        }
+        catch (const Vorn::Exception& e)
+        {
+            FuzzInput::check(std::string(e.what()).find("\" contains a NUL character.") !=
+                                 std::string::npos,
+                             "a parameter conversion threw", e.what());
+            return true;
+        }
+    };
     renderer::ParamArray plain, osl;
-    FuzzInput::check(FuzzInput::onlyVornExceptions(
-                         [&]
-                         {
-                             plain = VornAppleseed::ParameterAlgo::convertParams(parameters);
-                             osl =
-                                 VornAppleseed::ParameterAlgo::convertShaderParameters(parameters);
-                         }),
-                     "a parameter conversion threw");
+    const bool plainRefused =
+        refused([&] { plain = VornAppleseed::ParameterAlgo::convertParams(parameters); });
+    const bool oslRefused =
+        refused([&] { osl = VornAppleseed::ParameterAlgo::convertShaderParameters(parameters); });
+    FuzzInput::check(plainRefused == holdsNul && oslRefused == holdsNul,
+                     "a NUL character was not refused, or refused where there is none");
 
     for (const auto& entry : plain.strings())
     {
@@ -75,9 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Vorn::runTimeCast<const Vorn::BoolData>(parameter.second.get()))
             continue;
         const std::string text = VornAppleseed::ParameterAlgo::dataToString(parameter.second);
-        // The array takes C strings: a string value ends at its first NUL there.
-        FuzzInput::check(std::string(text.c_str()) == plain.get(key),
-                         "dataToString and convertParams disagree",
+        FuzzInput::check(text == plain.get(key), "dataToString and convertParams disagree",
                          "\"" + parameter.first.string() + "\" written \"" + text + "\"");
     }
 

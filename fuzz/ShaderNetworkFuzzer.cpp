@@ -45,6 +45,16 @@ ShaderNetwork::Parameter parameter(FuzzInput::Source& in, const char* const (&na
     return ShaderNetwork::Parameter(handle(in), in.pick(names));
 }
 
+// True for about one input in 4,096, chosen by an FNV-1a hash of all its bytes, so that nearly
+// every mutation of a deep input is a shallow one.
+bool deepChain(const uint8_t* data, size_t size)
+{
+    std::uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % 4096 == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,10 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (in.in(0, 3) == 0)
     {
         // A chain link0 <- link1 <- ...
-        // Now and then deep enough to overflow a walk that recursed once per link.
-        // (rarely: one such conversion takes about a second under the sanitizers; and never once
-        // the input has run out, when every draw gives its lowest value).
-        const int depth = in.in(0, 1023) == 1023 ? 30000 : in.in(1, 64);
+        // Now and then deep enough to overflow a walk that recursed once per link: rarely, as
+        // one such conversion takes about a second under the sanitizers. Which inputs go deep is
+        // decided by a hash of the whole input, not by a byte of it: a byte would be kept by
+        // most mutations, and as large networks reach code small ones do not, the fuzzer bred
+        // deep inputs until they made up most runs (60 runs a second). Ordinary chains reach past
+        // 128 links, the last hit-count bucket of the coverage counters.
+        const int depth = deepChain(data, size) ? 30000 : in.in(1, 160);
         for (int i = 0; i < depth; ++i)
         {
             const std::string link = "link" + std::to_string(i);

@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -70,6 +71,8 @@ using Samples = std::vector<const Vorn::Object*>;
 
 const char* const NoException = "<no exception>";
 const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float Inf = std::numeric_limits<float>::infinity();
+const float Max = std::numeric_limits<float>::max();
 
 struct BadInput
 {
@@ -175,8 +178,8 @@ BadInput convertMesh(const char* name, Vorn::ConstObjectPtr mesh, const char* th
             entities, {mesh}};
 }
 
-// A deformation of the base by `key`: the base is built before the key is read, so a bad key
-// costs one mesh object, released.
+// A deformation of the base by `key`: every key is checked before the base is built, so a bad
+// key creates nothing.
 BadInput convertKeys(const char* name, Vorn::ConstObjectPtr base, Vorn::ConstObjectPtr key,
                      const char* thrown)
 {
@@ -184,25 +187,72 @@ BadInput convertKeys(const char* name, Vorn::ConstObjectPtr base, Vorn::ConstObj
             [base, key] { dispose(VornAppleseed::MeshAlgo::convert(Samples{base.get(), key.get()})); },
             thrown,
             {},
-            1,
+            0,
             {base, key}};
 }
 
+struct Shutter
+{
+    float open = 0.0f;
+    float close = 1.0f;
+};
+
 BadInput convertSamples(const char* name, std::vector<Vorn::ConstObjectPtr> samples,
-                        std::vector<float> times, const char* thrown, size_t entities = 0)
+                        std::vector<float> times, const char* thrown, size_t entities = 0,
+                        Shutter shutter = {})
 {
     return {name,
-            [samples, times]
+            [samples, times, shutter]
             {
                 Samples raw;
                 for (const Vorn::ConstObjectPtr& sample : samples)
                     raw.push_back(sample.get());
-                dispose(VornAppleseed::ObjectAlgo::convert(raw, times, 0.0f, 1.0f));
+                dispose(
+                    VornAppleseed::ObjectAlgo::convert(raw, times, shutter.open, shutter.close));
             },
             thrown,
             {},
             entities,
             samples};
+}
+
+// Two triangles whose "P" is points(4) moved by `offset` along every axis.
+Vorn::ConstObjectPtr movedBy(float offset)
+{
+    std::vector<Imath::V3f> moved = points(4);
+    for (Imath::V3f& point : moved)
+        point += Imath::V3f(offset);
+    return makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, moved);
+}
+
+// Samples at the ends of the float range with a shutter as wide: the spans between the key
+// times overflow a float, and every key position must still be finite.
+BadInput overflowingSpans()
+{
+    const std::vector<Vorn::ConstObjectPtr> samples = {movedBy(0), movedBy(1), movedBy(2)};
+    const auto finite = std::make_shared<bool>(false);
+    return {"OverflowingSpansGiveFiniteKeys",
+            [samples, finite]
+            {
+                const foundation::auto_release_ptr<renderer::Object> object(
+                    VornAppleseed::ObjectAlgo::convert(
+                        Samples{samples[0].get(), samples[1].get(), samples[2].get()},
+                        {-Max, 0.0f, Max}, -Max, Max));
+                const auto& mesh = static_cast<const renderer::MeshObject&>(*object);
+                *finite = mesh.get_motion_segment_count() == 3;
+                for (size_t key = 0; key < mesh.get_motion_segment_count(); ++key)
+                    for (size_t i = 0; i < mesh.get_vertex_count(); ++i)
+                    {
+                        const renderer::GVector3 p = mesh.get_vertex_pose(i, key);
+                        *finite = *finite && std::isfinite(p[0]) && std::isfinite(p[1]) &&
+                                  std::isfinite(p[2]);
+                    }
+            },
+            NoException,
+            {},
+            1,
+            samples,
+            [finite] { return *finite; }};
 }
 
 std::vector<BadInput> objectCases()
@@ -238,6 +288,10 @@ std::vector<BadInput> objectCases()
         convertMesh("VertexIdBeyondP", makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, points(3)),
                     "MeshPrimitive vertex id 3 is out of range: \"P\" primitive variable has 3 "
                     "values."),
+        convertMesh("VertexIdIntMax",
+                    makeMesh({3}, {0, 1, std::numeric_limits<int>::max()}, points(3)),
+                    "MeshPrimitive vertex id 2147483647 is out of range: \"P\" primitive variable "
+                    "has 3 values."),
 
         convertMesh("UvPerFace", meshWith("uv", PrimitiveVariable::Uniform, v2fs({{0, 0}, {1, 1}})),
                     NoException,
@@ -283,6 +337,29 @@ std::vector<BadInput> objectCases()
                     quadsWith("N", PrimitiveVariable::FaceVarying, v3fs(points(5))), NoException,
                     {meshWarning("Variable \"N\" has 5 values where 8 are needed - not "
                                  "generating normals.")}),
+        convertMesh("NaNNormal",
+                    meshWith("N", PrimitiveVariable::Vertex,
+                             v3fs({{0, 0, 1}, {NaN, 0, 1}, {0, 0, 1}, {0, 0, 1}})),
+                    NoException,
+                    {meshWarning("Variable \"N\" has values that are not finite - 1 of 4 "
+                                 "normals stored as unit directions.")}),
+        // Huge and tiny values are normalised without a word; only the infinite ones are
+        // reported.
+        convertMesh("ExtremeNormals",
+                    meshWith("N", PrimitiveVariable::Vertex,
+                             v3fs({{Max, Max, 0},
+                                   {Inf, 1, 0},
+                                   {-Inf, Inf, 0},
+                                   {std::numeric_limits<float>::denorm_min(), 0, 0}})),
+                    NoException,
+                    {meshWarning("Variable \"N\" has values that are not finite - 2 of 4 "
+                                 "normals stored as unit directions.")}),
+        convertMesh("InfiniteTangent",
+                    meshWith("uTangent", PrimitiveVariable::Vertex,
+                             v3fs({{1, 0, 0}, {1, 0, 0}, {0, -Inf, 0}, {1, 0, 0}})),
+                    NoException,
+                    {meshWarning("Variable \"uTangent\" has values that are not finite - 1 of 4 "
+                                 "tangents stored as unit directions.")}),
         convertMesh("FaceVaryingTangents",
                     meshWith("uTangent", PrimitiveVariable::FaceVarying, v3fs(points(6))),
                     NoException,
@@ -333,6 +410,13 @@ std::vector<BadInput> objectCases()
         convertSamples("TimesOutOfOrder", {mesh, mesh}, {1, 0},
                        "Motion sample times must be in ascending order."),
         convertSamples("NaNTime", {mesh, mesh}, {0, NaN}, "Motion sample time 1 is not finite."),
+        convertSamples("InfiniteTime", {mesh, mesh}, {-Inf, 1},
+                       "Motion sample time 0 is not finite."),
+        convertSamples("NaNShutterOpen", {mesh, mesh}, {0, 1}, "Shutter times must be finite.", 0,
+                       {NaN, 1}),
+        convertSamples("InfiniteShutterClose", {mesh, mesh}, {0, 1},
+                       "Shutter times must be finite.", 0, {0, Inf}),
+        overflowingSpans(),
         convertSamples("SamplesThatCannotBeBlended", {mesh, bigger, mesh}, {0, 0.5f, 1},
                        "Motion samples 0 and 1 cannot be interpolated."),
         // A lone sample off the shutter is converted as a copy of itself.
@@ -459,6 +543,9 @@ std::vector<BadInput> shadingCases()
                                                       {"kept", new Vorn::IntData(1)}});
     const auto colours = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
     VornAppleseed::ColorAlgo::createColorEntity(*colours, Imath::Color3f(1, 0, 0), "50%");
+    // An array holding one entry, which a refused parameter must leave as it is.
+    const auto params = std::make_shared<renderer::ParamArray>();
+    params->insert("held", "1");
     // A container holding one entity, which refused insertions must leave as it is.
     const auto held = std::make_shared<renderer::TypedEntityVector<renderer::ColorEntity>>();
     VornAppleseed::ColorAlgo::createColorEntity(*held, Imath::Color3f(1, 0, 0), "held");
@@ -481,6 +568,24 @@ std::vector<BadInput> shadingCases()
          []
          { VornAppleseed::ParameterAlgo::dataToString(static_cast<const Vorn::Data*>(nullptr)); },
          "Value is null."},
+        {"NulInParameterName",
+         [params]
+         {
+             VornAppleseed::ParameterAlgo::setParam(
+                 std::string("a\0b", 3), Vorn::IntDataPtr(new Vorn::IntData(1)).get(), *params);
+         },
+         "Parameter name \"a\\0b\" contains a NUL character.",
+         {},
+         0,
+         {},
+         [params] { return ParamArrayTestUtils::entries(*params) == Strings{"held=1"}; }},
+        {"NulInStringValue",
+         []
+         {
+             VornAppleseed::ParameterAlgo::convertShaderParameters(
+                 {{"label", new Vorn::StringData(std::string("a\0b", 3))}});
+         },
+         "Parameter \"label\" string value \"a\\0b\" contains a NUL character."},
         {"NullValuesInAMap",
          [withNullValue]
          {

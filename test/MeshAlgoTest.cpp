@@ -794,8 +794,6 @@ struct KeyErrorCase
     const char* name;
     std::function<std::vector<Vorn::ObjectPtr>()> samples;
     std::string message;
-    // Whether the base mesh object was made (and must have been released) before the failure.
-    bool baseMade;
 };
 
 class MeshAlgoKeyErrors : public testing::TestWithParam<KeyErrorCase>
@@ -832,20 +830,20 @@ const auto resized = [](const char* name, size_t count)
 
 const KeyErrorCase KeyErrorCases[] = {
     {"ThreeSamples", [] { return deformationSamples(3); },
-     "Number of motion samples must be a power of 2.", false},
+     "Number of motion samples must be a power of 2."},
     {"NoSamples", [] { return std::vector<Vorn::ObjectPtr>(); },
-     "Number of motion samples must be at least 1.", false},
+     "Number of motion samples must be at least 1."},
     {"NullSample",
      [] {
          return std::vector<Vorn::ObjectPtr>{deformationSample(0), nullptr};
      },
-     "Unsupported primitive", false},
+     "Unsupported primitive"},
     {"SampleNotAMesh",
      [] {
          return std::vector<Vorn::ObjectPtr>{deformationSample(0), new Vorn::FloatData(1)};
      },
-     "Unsupported primitive", false},
-    {"KeyWithoutP", erase("P"), NoVertexP, true},
+     "Unsupported primitive"},
+    {"KeyWithoutP", erase("P"), NoVertexP},
     {"KeyWithIndexedP",
      secondSample(
          [](MeshPrimitive* mesh) {
@@ -853,31 +851,24 @@ const KeyErrorCase KeyErrorCases[] = {
          }),
      "Primitive::variableData() can only be used for non-indexed variables. Use "
      "Primitive::expandedVariableData() or access Primitive::variables directly. Primitive "
-     "variable name: 'P'",
-     true},
+     "variable name: 'P'"},
     {"KeyWithAnotherPCount", resized("P", 5),
      "MeshPrimitive \"P\" primitive variable has different number of values than first "
-     "deformation sample.",
-     true},
-    {"KeyWithoutNormals", erase("N"), "MeshPrimitive missing normals in motion sample.", true},
+     "deformation sample."},
+    {"KeyWithoutNormals", erase("N"), "MeshPrimitive missing normals in motion sample."},
     {"KeyNormalsOfFloatType", asFloats("N"),
      "MeshPrimitive \"N\" primitive variable has unsupported type \"FloatVectorData\" (expected "
-     "V3fVectorData).",
-     true},
+     "V3fVectorData)."},
     {"KeyWithAnotherNormalCount", resized("N", 3),
      "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation "
-     "sample.",
-     true},
-    {"KeyWithoutTangents", erase("uTangent"), "MeshPrimitive missing tangents in motion sample.",
-     true},
+     "sample."},
+    {"KeyWithoutTangents", erase("uTangent"), "MeshPrimitive missing tangents in motion sample."},
     {"KeyTangentsOfFloatType", asFloats("uTangent"),
      "MeshPrimitive \"uTangent\" primitive variable has unsupported type \"FloatVectorData\" "
-     "(expected V3fVectorData).",
-     true},
+     "(expected V3fVectorData)."},
     {"KeyWithAnotherTangentCount", resized("uTangent", 5),
      "MeshPrimitive \"uTangent\" primitive variable has different interpolation than first "
-     "deformation sample.",
-     true},
+     "deformation sample."},
     {"QuadsWithFaceVaryingNormalsOfAnotherCount",
      []
      {
@@ -893,8 +884,7 @@ const KeyErrorCase KeyErrorCases[] = {
          return samples;
      },
      "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation "
-     "sample.",
-     true},
+     "sample."},
 };
 
 } // namespace
@@ -910,7 +900,8 @@ TEST_P(MeshAlgoKeyErrors, ThrowAndLeaveNothing)
         const auto created = entitiesCreatedBy(
             [&] { message = exceptionText([&] { convertSamples(samples, referenceCounted); }); });
         EXPECT_EQ(message, c.message);
-        EXPECT_EQ(created, c.baseMade ? 1u : 0u);
+        // Every key is checked before the base mesh object is made.
+        EXPECT_EQ(created, 0u);
     }
 }
 

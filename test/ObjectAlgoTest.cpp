@@ -283,8 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoMotionErrors, testing::ValuesIn(Motion
 
 TEST(ObjectAlgoMotion, AKeyFailureAfterResamplingLeavesNothing)
 {
-    // The copy made for the shutter's close has no "N" while the base has normals; the mesh
-    // object and the resampled samples must both be dropped (the leak checker sees them).
+    // The copy made for the shutter's close has no "N" while the base has normals; the key is
+    // refused before a mesh object is made, and the resampled samples must be dropped (the leak
+    // checker sees them).
     const MeshPrimitivePtr first = twoTriangles();
     setVariable(first.get(), "N", PrimitiveVariable::Vertex, v3fs(points(4)));
     const std::vector<Vorn::ObjectPtr> samples = {first, twoTriangles(), twoTriangles()};
@@ -298,7 +299,7 @@ TEST(ObjectAlgoMotion, AKeyFailureAfterResamplingLeavesNothing)
                 });
         });
     EXPECT_EQ(message, "MeshPrimitive missing normals in motion sample.");
-    EXPECT_EQ(created, 1u);
+    EXPECT_EQ(created, 0u);
 }
 
 namespace

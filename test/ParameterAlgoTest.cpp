@@ -24,6 +24,7 @@
 #include <limits>
 #include <locale>
 #include <map>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -412,6 +413,75 @@ TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
     params.insert("other", "kept");
     expectRefused([&] { VornAppleseed::ParameterAlgo::setParam("p", nullptr, params); });
     EXPECT_EQ(entries(params), Entries{"other=kept"});
+}
+
+// appleseed keeps C strings: unchecked, "_\0x" would be written as "_", onto the entry "_".
+struct NulCase
+{
+    const char* name;
+    ParameterMap parameters;
+    const char* thrown;
+};
+
+std::ostream& operator<<(std::ostream& stream, const NulCase& c)
+{
+    return stream << c.name;
+}
+
+class ParameterAlgoNulTest : public testing::TestWithParam<NulCase>
+{
+};
+
+TEST_P(ParameterAlgoNulTest, BothMapConversionsRefuseTheWholeMap)
+{
+    const NulCase& c = GetParam();
+    EXPECT_EQ(TestUtils::exceptionText(
+                  [&] { VornAppleseed::ParameterAlgo::convertParams(c.parameters); }),
+              c.thrown);
+    EXPECT_EQ(TestUtils::exceptionText(
+                  [&] { VornAppleseed::ParameterAlgo::convertShaderParameters(c.parameters); }),
+              c.thrown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParameterAlgo, ParameterAlgoNulTest,
+    testing::Values(NulCase{"NamesEqualUpToANul",
+                            {{"_", makeData(1)}, {std::string("_\0x", 3), makeData(2)}},
+                            "Parameter name \"_\\0x\" contains a NUL character."},
+                    // Checked whatever the entry holds, so a map is refused or taken as a whole.
+                    NulCase{"NulInTheNameOfANullEntry",
+                            {{"a", makeData(1)}, {std::string("b\0", 2), nullptr}},
+                            "Parameter name \"b\\0\" contains a NUL character."},
+                    NulCase{"NulInTheNameOfAnUnsupportedEntry",
+                            {{std::string("\0", 1), makeData(Imath::V2i(1, 2))}},
+                            "Parameter name \"\\0\" contains a NUL character."},
+                    NulCase{
+                        "NulInAStringValue",
+                        {{"a", makeData(1)}, {"label", makeData(std::string("a\0b", 3))}},
+                        "Parameter \"label\" string value \"a\\0b\" contains a NUL character."}),
+    [](const testing::TestParamInfo<NulCase>& info) { return std::string(info.param.name); });
+
+TEST(ParameterAlgo, SetParamRefusesANulAndLeavesTheArrayAsItWas)
+{
+    renderer::ParamArray params;
+    params.insert("other", "kept");
+    EXPECT_EQ(TestUtils::exceptionText(
+                  [&] {
+                      VornAppleseed::ParameterAlgo::setParam(std::string("o\0ther", 6),
+                                                             makeData(1).get(), params);
+                  }),
+              "Parameter name \"o\\0ther\" contains a NUL character.");
+    EXPECT_EQ(TestUtils::exceptionText(
+                  [&]
+                  {
+                      VornAppleseed::ParameterAlgo::setParam(
+                          "other", makeData(std::string("a\0", 2)).get(), params);
+                  }),
+              "Parameter \"other\" string value \"a\\0\" contains a NUL character.");
+    EXPECT_EQ(entries(params), Entries{"other=kept"});
+    // The text of a value is returned whole; only appleseed's arrays cannot hold it.
+    EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(makeData(std::string("a\0b", 3))),
+              std::string("a\0b", 3));
 }
 
 TEST(ParameterAlgo, ConvertParamsKeepsTheEntriesSetParamTakes)

@@ -88,7 +88,9 @@ VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
 // - "Number of motion samples must be at least 1." for no samples;
 // - "Unsupported primitive" when a sample is null or not a mesh primitive;
 // - the exceptions of convert(object) for samples[0];
-// and for a key, after which the mesh object built so far is released:
+// and for a key, before anything is created (samples[0] is checked as by convert(object), then
+// every key in order against what the base will store, so a refused key also means no warnings
+// of the base):
 // - "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex."
 // - "MeshPrimitive \"P\" primitive variable has different number of values than first
 //   deformation sample."
@@ -102,6 +104,8 @@ VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
 //   V3fVectorData)."
 // - "MeshPrimitive \"uTangent\" primitive variable has different interpolation than first
 //   deformation sample."
+// Exceptions from appleseed or memory exhaustion pass through after the mesh object has been
+// released.
 VORNAPPLESEED_API renderer::MeshObject* convert(const std::vector<const Vorn::Object*>& samples);
 
 // The same conversion for samples held by reference-counted pointers (what

@@ -26,11 +26,17 @@
 //   numbers are written directly, with the same text at a fraction of a stream's cost; under any
 //   other global locale they go through a stream, grouping and decimal point included.
 // - Inputs are only read; returned arrays belong to the caller and hold string entries only.
-// - appleseed stores keys and texts as C strings, so a NUL character inside a name or a string
-//   value ends it there; these functions do not check (ShaderNetworkAlgo::convert refuses such
-//   parameter names).
-// - Nothing is thrown of the library's own; allocation failures and appleseed's exceptions pass
-//   through.
+// - appleseed stores keys and texts as C strings, which end at a NUL character: "_" and "_\0x"
+//   would become one entry, and a string value would lose its tail. So setParam, convertParams and
+//   convertShaderParameters refuse a parameter name holding a NUL, and a string value holding one
+//   that they would write, before they insert anything (a map is checked whole first; a null or
+//   unsupported entry's name is checked too). The NUL is shown as \0. dataToString returns a
+//   string value whole, NULs included.
+// - Thrown (Vorn::Exception), besides allocation failures and appleseed's exceptions, which pass
+//   through:
+//   - "Value is null."
+//   - "Parameter name \"<name>\" contains a NUL character."
+//   - "Parameter \"<name>\" string value \"<text>\" contains a NUL character."
 // - Safe to call from several threads at once: the only shared data are the toolkit's standard
 //   spline bases, which the toolkit builds once, guarded, on first use.
 
@@ -51,11 +57,13 @@ VORNAPPLESEED_API std::string dataToString(boost::intrusive_ptr<const Vorn::Data
 // numbers, strings unchanged, bools as "true"/"false". Any other type (colours and integer pairs
 // too) leaves `params` as it was. Throws Vorn::Exception, leaving `params` as it was:
 // - "Value is null."
+// - "Parameter name \"<name>\" contains a NUL character."
+// - "Parameter \"<name>\" string value \"<text>\" contains a NUL character."
 VORNAPPLESEED_API void setParam(const std::string& name, const Vorn::Data* value,
                                 renderer::ParamArray& params);
 
 // A new array holding setParam() of every entry of `parameters`, in the map's order; null entries
-// are skipped.
+// are skipped. Throws the NUL refusals of setParam (for any entry, before the first is inserted).
 VORNAPPLESEED_API renderer::ParamArray
 convertParams(const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>>& parameters);
 
@@ -75,6 +83,8 @@ convertParams(const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Da
 //     space;
 // - bools, doubles, integer pairs, 3x3 matrices, arrays of other elements and null values: no
 //   entry.
+// Throws the NUL refusals of setParam, for a name of any entry or a string value, before the
+// first entry is inserted.
 VORNAPPLESEED_API renderer::ParamArray convertShaderParameters(
     const std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>>& parameters);
 

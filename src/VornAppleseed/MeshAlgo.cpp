@@ -467,16 +467,19 @@ void warnUnusable(const OptionalVariable& variable, const std::string& problem)
 }
 
 // Checks once, before the values are pushed, that the triangles will only read what exists, so
-// the loops need no checks; warns and returns false otherwise.
+// the loops need no checks; returns false otherwise, after warning when `report`.
 bool covers(const OptionalVariable& variable, size_t valueCount, const Vorn::IntVectorData* indices,
-            size_t needed)
+            size_t needed, bool report = true)
 {
     const std::string problem = coverageProblem(valueCount, indices, needed);
     if (problem.empty())
     {
         return true;
     }
-    warnUnusable(variable, problem);
+    if (report)
+    {
+        warnUnusable(variable, problem);
+    }
     return false;
 }
 
@@ -501,9 +504,10 @@ size_t valueCount(const Vorn::Data* data)
 }
 
 // On a mesh whose faces are split, a face-varying variable must hold one value (or index) per
-// corner exactly to follow the corners into the triangles. Warns why not and returns false.
+// corner exactly to follow the corners into the triangles. Returns false otherwise, after
+// warning why when `report`.
 bool followsCorners(const OptionalVariable& variable, const PrimitiveVariable& found,
-                    const Triangulation& triangulation)
+                    const Triangulation& triangulation, bool report = true)
 {
     if (found.interpolation != PrimitiveVariable::FaceVarying || !triangulation.changesCorners())
     {
@@ -516,7 +520,10 @@ bool followsCorners(const OptionalVariable& variable, const PrimitiveVariable& f
     {
         return true;
     }
-    warnUnusable(variable, countProblem(count, found.indices ? "indices" : "values", needed));
+    if (report)
+    {
+        warnUnusable(variable, countProblem(count, found.indices ? "indices" : "values", needed));
+    }
     return false;
 }
 
@@ -750,58 +757,92 @@ enum class DirectionLayout
     PerTriangleCorner,
 };
 
-// Pushes the normalised values of `kind` (an index array is not consulted) and says how; None,
-// with nothing pushed, after the warning that says why they are unusable.
-DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const DirectionVariable& kind,
-                               const Topology& topology, renderer::MeshObject& meshObject)
+// How the base stores "N" or "uTangent", and how many values it pushes.
+struct StoredDirections
+{
+    DirectionLayout layout = DirectionLayout::None;
+    size_t count = 0;
+};
+
+// What the conversion stores of `kind` (an index array is not consulted): None when its values
+// are unusable, after the warning that says why when `report`. Decides without pushing anything,
+// so the keys of a deforming mesh can be checked against it before the mesh object exists.
+StoredDirections storedDirections(const VornScene::MeshPrimitive& mesh,
+                                  const DirectionVariable& kind, const Topology& topology,
+                                  bool report)
 {
     const PrimitiveVariable* found = findVariable(mesh, kind.variable.name);
     if (!found)
     {
-        return DirectionLayout::None;
+        return {};
     }
     const V3fValues* data = Vorn::runTimeCast<V3fValues>(found->data.get());
     if (!data)
     {
-        warn(boost::format(
-                 "Variable \"%1%\" has unsupported type \"%2%\" (expected V3fVectorData).") %
-             kind.variable.name % typeNameOf(found->data.get()));
-        return DirectionLayout::None;
+        if (report)
+        {
+            warn(boost::format(
+                     "Variable \"%1%\" has unsupported type \"%2%\" (expected V3fVectorData).") %
+                 kind.variable.name % typeNameOf(found->data.get()));
+        }
+        return {};
     }
     const bool faceVarying = found->interpolation == PrimitiveVariable::FaceVarying;
     if (!(isPerVertex(found->interpolation) || (kind.acceptsFaceVarying && faceVarying)))
     {
-        warnInterpolation(kind.variable);
-        return DirectionLayout::None;
+        if (report)
+        {
+            warnInterpolation(kind.variable);
+        }
+        return {};
     }
     const Triangulation& triangulation = topology.triangulation;
-    if (!followsCorners(kind.variable, *found, triangulation))
+    if (!followsCorners(kind.variable, *found, triangulation, report))
     {
-        return DirectionLayout::None;
+        return {};
     }
-    const std::vector<Imath::V3f>& values = data->readable();
+    const size_t valueCount = data->readable().size();
     const bool perTriangleCorner = faceVarying && !found->indices && triangulation.changesCorners();
     const size_t triangleCorners = 3 * triangulation.triangleCount();
     // Face-varying normals are read at the triangles' corners 3t + k.
-    if (!covers(kind.variable, perTriangleCorner ? triangleCorners : values.size(), nullptr,
-                faceVarying ? triangleCorners : topology.vertexCount))
+    if (!covers(kind.variable, perTriangleCorner ? triangleCorners : valueCount, nullptr,
+                faceVarying ? triangleCorners : topology.vertexCount, report))
+    {
+        return {};
+    }
+    return perTriangleCorner ? StoredDirections{DirectionLayout::PerTriangleCorner, triangleCorners}
+                             : StoredDirections{DirectionLayout::AsStored, valueCount};
+}
+
+// Pushes the normalised values of `kind` as storedDirections() decides, after its warning when
+// they are unusable.
+DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const DirectionVariable& kind,
+                               const Topology& topology, renderer::MeshObject& meshObject)
+{
+    const StoredDirections stored = storedDirections(mesh, kind, topology, true);
+    if (stored.layout == DirectionLayout::None)
     {
         return DirectionLayout::None;
     }
+    const std::vector<Imath::V3f>& values =
+        static_cast<const V3fValues*>(findVariable(mesh, kind.variable.name)->data.get())
+            ->readable();
     Normaliser normalise;
     pushValues(
-        values, triangulation, perTriangleCorner,
+        values, topology.triangulation, stored.layout == DirectionLayout::PerTriangleCorner,
         [&](size_t count) { (meshObject.*kind.reserve)(count); },
         [&](const Imath::V3f& value) { (meshObject.*kind.push)(normalise(value)); });
-    warnNotFinite(kind.variable, normalise, perTriangleCorner ? triangleCorners : values.size());
-    return perTriangleCorner ? DirectionLayout::PerTriangleCorner : DirectionLayout::AsStored;
+    warnNotFinite(kind.variable, normalise, stored.count);
+    return stored.layout;
 }
 
-// What the keys of a deforming mesh need to know of its base.
+// A mesh's checked "P" and its triangulation: what its conversion and its keys share.
 struct BaseLayout
 {
+    const std::vector<Imath::V3f>* points = nullptr;
+    // One more than the largest vertex id.
+    size_t vertexCount = 0;
     Triangulation triangulation;
-    DirectionLayout normals = DirectionLayout::None;
 };
 
 const V3fValues* vertexPositions(const VornScene::Primitive& primitive)
@@ -814,20 +855,28 @@ const V3fValues* vertexPositions(const VornScene::Primitive& primitive)
     return p;
 }
 
-// The conversion of one mesh; fills `layout`, when given, for the keys.
-renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, BaseLayout* layout)
+// Throws what makes `mesh` unconvertible; creates nothing.
+BaseLayout baseLayout(const VornScene::MeshPrimitive& mesh)
 {
-    const std::vector<Imath::V3f>& points = vertexPositions(mesh)->readable();
+    BaseLayout base;
+    base.points = &vertexPositions(mesh)->readable();
     // The toolkit refuses negative ids when the mesh is made, so the largest id is the only one
     // that can fall outside "P"; checked here, the triangle loops need no checks.
-    const size_t vertexCount = mesh.variableSize(PrimitiveVariable::Vertex);
-    if (vertexCount > points.size())
+    base.vertexCount = mesh.variableSize(PrimitiveVariable::Vertex);
+    if (base.vertexCount > base.points->size())
     {
         throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
                                             "primitive variable has %2% values.") %
-                              (vertexCount - 1) % points.size());
+                              (base.vertexCount - 1) % base.points->size());
     }
+    base.triangulation = Triangulation(mesh, *base.points);
+    return base;
+}
 
+// The conversion of one mesh, of its layout checked by baseLayout().
+renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const BaseLayout& base)
+{
+    const std::vector<Imath::V3f>& points = *base.points;
     foundation::auto_release_ptr<renderer::MeshObject> meshObject =
         renderer::MeshObjectFactory().create("mesh", renderer::ParamArray());
     const size_t materialSlot = meshObject->push_material_slot("default");
@@ -838,16 +887,12 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, BaseLayo
         meshObject->push_vertex(renderer::GVector3(point.x, point.y, point.z));
     }
 
-    BaseLayout local;
-    BaseLayout& base = layout ? *layout : local;
-    base.triangulation = Triangulation(mesh, points);
     const Triangulation& triangulation = base.triangulation;
-    const Topology topology = {triangulation, vertexCount};
+    const Topology topology = {triangulation, base.vertexCount};
 
     const CornerIndices texCoords = convertTexCoords(mesh, topology, *meshObject);
-    base.normals = pushDirections(mesh, NormalValues, topology, *meshObject);
     CornerIndices normals;
-    if (base.normals != DirectionLayout::None)
+    if (pushDirections(mesh, NormalValues, topology, *meshObject) != DirectionLayout::None)
     {
         const PrimitiveVariable::Interpolation interpolation =
             findVariable(mesh, Normals.name)->interpolation;
@@ -865,22 +910,28 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, BaseLayo
 
 // --- Deformation keys --------------------------------------------------------------------------
 
-// The keyed form of "N" or "uTangent": what the base mesh object holds of it and where a key's
+// The keyed form of "N" or "uTangent": what a key lacking it is refused with, and where a key's
 // values go.
 struct KeyedDirections
 {
     OptionalVariable variable;
     const char* missing;
-    size_t (renderer::MeshObject::*count)() const;
     void (renderer::MeshObject::*setPose)(size_t, size_t, const renderer::GVector3&);
 };
 
 const KeyedDirections KeyedNormals = {Normals, "MeshPrimitive missing normals in motion sample.",
-                                      &renderer::MeshObject::get_vertex_normal_count,
                                       &renderer::MeshObject::set_vertex_normal_pose};
 const KeyedDirections KeyedTangents = {Tangents, "MeshPrimitive missing tangents in motion sample.",
-                                       &renderer::MeshObject::get_vertex_tangent_count,
                                        &renderer::MeshObject::set_vertex_tangent_pose};
+
+// What every key must match: the base's "P" count and what it stores of "N" and "uTangent".
+struct KeyedLayout
+{
+    size_t pointCount;
+    StoredDirections normals;
+    StoredDirections tangents;
+    const Triangulation& triangulation;
+};
 
 // One key's values of a variable: a sample's as they stand or, with `to`, blended towards another
 // sample's at `s` with exactly the arithmetic of the toolkit's interpolation.
@@ -918,18 +969,37 @@ const std::vector<Imath::V3f>* blendPartner(const PrimitiveVariable& from,
     return data ? &data->readable() : nullptr;
 }
 
-// Keys follow what the base kept: when it has none of these, the sample's are not read at all.
-// Where the base gathered face-varying values into the triangles' corners, a key's face-varying
-// values of the mesh's corners go through the same triangles.
-void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
-                       const VornScene::Primitive& sample, const VornScene::Primitive* blendTo,
-                       float s, const KeyedDirections& kind, DirectionLayout layout,
-                       const Triangulation& triangulation)
+// One variable of a key: the sample's values, null when the base stores none (they are then not
+// read at all), and the values of the sample they are blended towards, if any.
+struct KeyVariable
 {
-    const size_t count = (mesh->*kind.count)();
-    if (count == 0)
+    const std::vector<Imath::V3f>* values;
+    const std::vector<Imath::V3f>* blendTo;
+
+    PoseValues poses(float s) const { return {*values, blendTo, s}; }
+};
+
+// The values one key is made of, checked against the base: a sample's or, with partners, the
+// toolkit's blend of two samples at `s`, read without making that blend.
+struct KeyValues
+{
+    KeyVariable points;
+    KeyVariable normals;
+    KeyVariable tangents;
+    float s;
+};
+
+// The sample's values of `kind` that give the key's poses, with what `blendTo` blends into them;
+// none when the base stores none. Where the base gathered face-varying values into the
+// triangles' corners, face-varying values of the mesh's corners go through the same triangles.
+// Throws when the sample's values cannot give the base's.
+KeyVariable keyDirections(const VornScene::Primitive& sample, const VornScene::Primitive* blendTo,
+                          const KeyedDirections& kind, const StoredDirections& stored,
+                          const Triangulation& triangulation)
+{
+    if (stored.count == 0)
     {
-        return;
+        return {nullptr, nullptr};
     }
     const PrimitiveVariable* found = findVariable(sample, kind.variable.name);
     if (!found)
@@ -943,19 +1013,59 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
                                             "unsupported type \"%2%\" (expected V3fVectorData).") %
                               kind.variable.name % typeNameOf(found->data.get()));
     }
-    const std::vector<Imath::V3f>& stored = data->readable();
-    const PoseValues values = {stored, blendPartner(*found, blendTo, kind.variable.name), s};
+    const std::vector<Imath::V3f>& values = data->readable();
+    const bool throughTriangles = stored.layout == DirectionLayout::PerTriangleCorner &&
+                                  found->interpolation == PrimitiveVariable::FaceVarying &&
+                                  !found->indices && values.size() == triangulation.cornerCount();
+    if (values.size() != stored.count && !throughTriangles)
+    {
+        throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
+                                            "different interpolation than first deformation "
+                                            "sample.") %
+                              kind.variable.name);
+    }
+    return {&values, blendPartner(*found, blendTo, kind.variable.name)};
+}
+
+// The key of `sample` or, with `blendTo`, of the toolkit's blend of the two at `s`. Precondition:
+// both are mesh primitives (checked by the caller for every sample) and, with `blendTo`, their
+// blend exists (see blendsExactly). Throws what the key cannot be made of; creates nothing.
+KeyValues keyValues(const Vorn::Object* sample, const Vorn::Object* blendTo, float s,
+                    const KeyedLayout& base)
+{
+    const VornScene::Primitive& primitive = *static_cast<const VornScene::Primitive*>(sample);
+    const VornScene::Primitive* other = static_cast<const VornScene::Primitive*>(blendTo);
+    const std::vector<Imath::V3f>& points = vertexPositions(primitive)->readable();
+    // Every pose is addressed by a vertex of the base: another count cannot line up.
+    if (points.size() != base.pointCount)
+    {
+        throw Vorn::Exception("MeshPrimitive \"P\" primitive variable has different number of "
+                              "values than first deformation sample.");
+    }
+    return {{&points, blendPartner(*findVariable(primitive, "P"), other, "P")},
+            keyDirections(primitive, other, KeyedNormals, base.normals, base.triangulation),
+            keyDirections(primitive, other, KeyedTangents, base.tangents, base.triangulation),
+            s};
+}
+
+void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVariable& variable,
+                       float s, const KeyedDirections& kind, size_t count,
+                       const Triangulation& triangulation)
+{
+    if (!variable.values)
+    {
+        return;
+    }
+    const PoseValues values = variable.poses(s);
     Normaliser normalise;
-    if (stored.size() == count)
+    if (variable.values->size() == count)
     {
         for (size_t i = 0; i < count; ++i)
         {
             (mesh->*kind.setPose)(i, keyIndex, normalise(values[i]));
         }
     }
-    else if (layout == DirectionLayout::PerTriangleCorner &&
-             found->interpolation == PrimitiveVariable::FaceVarying && !found->indices &&
-             stored.size() == triangulation.cornerCount())
+    else
     {
         size_t i = 0;
         triangulation.forEachTriangle(
@@ -967,41 +1077,21 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex,
                 i += 3;
             });
     }
-    else
-    {
-        throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
-                                            "different interpolation than first deformation "
-                                            "sample.") %
-                              kind.variable.name);
-    }
     warnNotFinite(kind.variable, normalise, count);
 }
 
-// The key of `sample` or, with `blendTo`, of the toolkit's blend of the two at `s`, read without
-// making that blend. Precondition: both are mesh primitives (checked by the caller for every
-// sample) and, with `blendTo`, their blend exists (see blendsExactly).
-void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const Vorn::Object* sample,
-                const Vorn::Object* blendTo, float s, const BaseLayout& base)
+void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const KeyValues& key,
+                const KeyedLayout& base)
 {
-    const VornScene::Primitive& primitive = *static_cast<const VornScene::Primitive*>(sample);
-    const VornScene::Primitive* other = static_cast<const VornScene::Primitive*>(blendTo);
-    const std::vector<Imath::V3f>& stored = vertexPositions(primitive)->readable();
-    // Every pose is addressed by a vertex of the base: another count cannot line up.
-    if (stored.size() != mesh->get_vertex_count())
-    {
-        throw Vorn::Exception("MeshPrimitive \"P\" primitive variable has different number of "
-                              "values than first deformation sample.");
-    }
-    const PoseValues points = {stored, blendPartner(*findVariable(primitive, "P"), other, "P"), s};
-    for (size_t i = 0; i < stored.size(); ++i)
+    const PoseValues points = key.points.poses(key.s);
+    for (size_t i = 0; i < key.points.values->size(); ++i)
     {
         const Imath::V3f point = points[i];
         mesh->set_vertex_pose(i, keyIndex, renderer::GVector3(point.x, point.y, point.z));
     }
-    setDirectionPoses(mesh, keyIndex, primitive, other, s, KeyedNormals, base.normals,
+    setDirectionPoses(mesh, keyIndex, key.normals, key.s, KeyedNormals, base.normals.count,
                       base.triangulation);
-    // Tangents are per vertex: the triangulation does not rearrange them.
-    setDirectionPoses(mesh, keyIndex, primitive, other, s, KeyedTangents, DirectionLayout::AsStored,
+    setDirectionPoses(mesh, keyIndex, key.tangents, key.s, KeyedTangents, base.tangents.count,
                       base.triangulation);
 }
 
@@ -1074,6 +1164,34 @@ const Vorn::Object* objectOf(const boost::intrusive_ptr<Vorn::Object>& sample)
     return sample.get();
 }
 
+// Checks every key against what the base `first` will store, then makes the mesh object and
+// writes the keys, so that a key that cannot be made leaves nothing created. `keyOf(i, layout)`
+// gives the values of the key made of what stands for sample i (i >= 1).
+template <typename KeyOf>
+renderer::MeshObject* convertKeyed(const VornScene::MeshPrimitive& first, size_t count,
+                                   KeyOf&& keyOf)
+{
+    const BaseLayout base = baseLayout(first);
+    const Topology topology = {base.triangulation, base.vertexCount};
+    const KeyedLayout keyed = {
+        base.points->size(), storedDirections(first, NormalValues, topology, false),
+        storedDirections(first, TangentValues, topology, false), base.triangulation};
+    std::vector<KeyValues> keys;
+    keys.reserve(count - 1);
+    for (size_t i = 1; i < count; ++i)
+    {
+        keys.push_back(keyOf(i, keyed));
+    }
+
+    foundation::auto_release_ptr<renderer::MeshObject> mesh(convertMesh(first, base));
+    mesh->set_motion_segment_count(count - 1);
+    for (size_t i = 1; i < count; ++i)
+    {
+        setMeshKey(mesh.get(), i - 1, keys[i - 1], keyed);
+    }
+    return mesh.release();
+}
+
 template <typename Samples>
 renderer::MeshObject* convertSamples(const Samples& samples)
 {
@@ -1093,16 +1211,9 @@ renderer::MeshObject* convertSamples(const Samples& samples)
             throw Vorn::Exception(UnsupportedPrimitive);
         }
     }
-
-    BaseLayout base;
-    foundation::auto_release_ptr<renderer::MeshObject> mesh(
-        convertMesh(*static_cast<const VornScene::MeshPrimitive*>(objectOf(samples[0])), &base));
-    mesh->set_motion_segment_count(count - 1);
-    for (size_t i = 1; i < count; ++i)
-    {
-        setMeshKey(mesh.get(), i - 1, objectOf(samples[i]), nullptr, 0.0f, base);
-    }
-    return mesh.release();
+    return convertKeyed(*static_cast<const VornScene::MeshPrimitive*>(objectOf(samples[0])), count,
+                        [&](size_t i, const KeyedLayout& keyed)
+                        { return keyValues(objectOf(samples[i]), nullptr, 0.0f, keyed); });
 }
 
 } // namespace
@@ -1114,7 +1225,7 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
     {
         throw Vorn::Exception(UnsupportedPrimitive);
     }
-    return convertMesh(*mesh, nullptr);
+    return convertMesh(*mesh, baseLayout(*mesh));
 }
 
 renderer::MeshObject*
@@ -1133,7 +1244,7 @@ renderer::MeshObject*
 VornAppleseed::MeshAlgo::Detail::convertPoses(const std::vector<KeyPose>& poses)
 {
     const size_t count = poses.size();
-    if (count == 0 || (count & (count - 1)) || poses[0].to)
+    if (count == 0 || !VornAppleseed::MotionAlgo::Detail::isPowerOfTwoOrZero(count) || poses[0].to)
     {
         return nullptr;
     }
@@ -1153,13 +1264,7 @@ VornAppleseed::MeshAlgo::Detail::convertPoses(const std::vector<KeyPose>& poses)
         }
     }
 
-    BaseLayout base;
-    foundation::auto_release_ptr<renderer::MeshObject> mesh(
-        convertMesh(*static_cast<const VornScene::MeshPrimitive*>(poses[0].from), &base));
-    mesh->set_motion_segment_count(count - 1);
-    for (size_t i = 1; i < count; ++i)
-    {
-        setMeshKey(mesh.get(), i - 1, poses[i].from, poses[i].to, poses[i].x, base);
-    }
-    return mesh.release();
+    return convertKeyed(*static_cast<const VornScene::MeshPrimitive*>(poses[0].from), count,
+                        [&](size_t i, const KeyedLayout& keyed)
+                        { return keyValues(poses[i].from, poses[i].to, poses[i].x, keyed); });
 }

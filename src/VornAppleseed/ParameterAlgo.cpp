@@ -1,5 +1,7 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
+#include "VornAppleseed/EntityAlgo.h"
+
 #include "Vorn/CubicBasis.h"
 #include "Vorn/Exception.h"
 #include "Vorn/Spline.h"
@@ -307,12 +309,48 @@ const OslRow OslRows[] = {
      &insertOslSpline<Vorn::SplinefColor3fData>},
 };
 
+// setParam() of a checked name and value.
+void insertParam(const std::string& name, const Vorn::Data& value, renderer::ParamArray& params)
+{
+    if (const PlainTextRow* row = findRow(ParamRows, &value))
+    {
+        insertText(params, name, row->text(value));
+    }
+}
+
 // A value passed on its own must be there; null entries of a map are skipped instead.
 void refuseNull(const Vorn::Data* value)
 {
     if (!value)
     {
         throw Vorn::Exception("Value is null.");
+    }
+}
+
+// appleseed keeps names and texts as C strings, which end at a NUL: "_" and "_\0x" would become
+// one entry, and a string value would lose its tail. Such a name, or a string value that would be
+// written, is refused, the NUL shown as \0.
+void refuseNuls(const std::string& name, const Vorn::Data* value)
+{
+    VornAppleseed::EntityAlgo::Detail::refuseNul("Parameter name", name);
+    if (value && value->typeId() == Vorn::StringDataTypeId)
+    {
+        const std::string& text = static_cast<const Vorn::StringData*>(value)->readable();
+        // The subject is composed only for a text that is refused.
+        if (text.find('\0') != std::string::npos)
+        {
+            VornAppleseed::EntityAlgo::Detail::refuseNul(
+                ("Parameter \"" + name + "\" string value").c_str(), text);
+        }
+    }
+}
+
+// Every entry of the map is checked before the first is inserted.
+void refuseNuls(const ParameterMap& parameters)
+{
+    for (const auto& [name, value] : parameters)
+    {
+        refuseNuls(name.string(), value.get());
     }
 }
 
@@ -334,21 +372,20 @@ void VornAppleseed::ParameterAlgo::setParam(const std::string& name, const Vorn:
                                             renderer::ParamArray& params)
 {
     refuseNull(value);
-    if (const PlainTextRow* row = findRow(ParamRows, value))
-    {
-        insertText(params, name, row->text(*value));
-    }
+    refuseNuls(name, value);
+    insertParam(name, *value, params);
 }
 
 renderer::ParamArray VornAppleseed::ParameterAlgo::convertParams(const ParameterMap& parameters)
 {
+    refuseNuls(parameters);
     renderer::ParamArray params;
     for (const auto& [name, value] : parameters)
     {
         // A null entry is data, skipped like an unsupported type; setParam refuses null.
         if (value)
         {
-            setParam(name.string(), value.get(), params);
+            insertParam(name.string(), *value, params);
         }
     }
     return params;
@@ -357,6 +394,7 @@ renderer::ParamArray VornAppleseed::ParameterAlgo::convertParams(const Parameter
 renderer::ParamArray
 VornAppleseed::ParameterAlgo::convertShaderParameters(const ParameterMap& parameters)
 {
+    refuseNuls(parameters);
     renderer::ParamArray params;
     for (const auto& [name, value] : parameters)
     {
