@@ -115,37 +115,60 @@ std::vector<ConvertCase> convertCases()
     };
 }
 
-TEST(CameraAlgoTest, ConvertWritesTheModelAndOnlyItsKeys)
+using TestUtils::operator<<;
+
+class CameraAlgoConvert : public testing::TestWithParam<ConvertCase>
 {
-    for (const ConvertCase& c : convertCases())
-    {
-        VornScene::CameraPtr camera = exampleCamera();
-        c.change(*camera);
-        const foundation::auto_release_ptr<renderer::Camera> result(
-            VornAppleseed::CameraAlgo::convert(camera.get()));
-        ASSERT_TRUE(result) << c.name;
-        EXPECT_STREQ(result->get_model(), c.model) << c.name;
-        EXPECT_STREQ(result->get_name(), "camera") << c.name;
-        EXPECT_TRUE(result->transform_sequence().empty()) << c.name;
-        EXPECT_EQ(allParams(result->get_parameters()), c.params) << c.name;
-    }
+};
+
+TEST_P(CameraAlgoConvert, WritesTheModelAndOnlyItsKeys)
+{
+    const ConvertCase& c = GetParam();
+    VornScene::CameraPtr camera = exampleCamera();
+    c.change(*camera);
+    const foundation::auto_release_ptr<renderer::Camera> result(
+        VornAppleseed::CameraAlgo::convert(camera.get()));
+    ASSERT_TRUE(result);
+    EXPECT_STREQ(result->get_model(), c.model);
+    EXPECT_STREQ(result->get_name(), "camera");
+    EXPECT_TRUE(result->transform_sequence().empty());
+    EXPECT_EQ(allParams(result->get_parameters()), c.params);
 }
 
-TEST(CameraAlgoTest, UnknownProjectionsAreRefused)
+INSTANTIATE_TEST_SUITE_P(Cases, CameraAlgoConvert, testing::ValuesIn(convertCases()),
+                         TestUtils::CaseName());
+
+struct ProjectionCase
 {
-    for (const char* projection : {"Perspective", "", "fisheye", "orthographic "})
-    {
-        VornScene::CameraPtr camera = exampleCamera();
-        camera->setProjection(projection);
-        EXPECT_EQ(TestUtils::exceptionText(
-                      [&]
-                      {
-                          const foundation::auto_release_ptr<renderer::Camera> result(
-                              VornAppleseed::CameraAlgo::convert(camera.get()));
-                      }),
-                  "Unknown camera projection")
-            << "'" << projection << "'";
-    }
+    const char* name;
+    const char* projection;
+};
+
+const ProjectionCase ProjectionCases[] = {
+    {"CapitalisedPerspective", "Perspective"},
+    {"Empty", ""},
+    {"Fisheye", "fisheye"},
+    {"OrthographicWithTrailingSpace", "orthographic "},
+};
+
+class CameraAlgoUnknownProjection : public testing::TestWithParam<ProjectionCase>
+{
+};
+
+TEST_P(CameraAlgoUnknownProjection, IsRefused)
+{
+    VornScene::CameraPtr camera = exampleCamera();
+    camera->setProjection(GetParam().projection);
+    EXPECT_EQ(TestUtils::exceptionText(
+                  [&]
+                  {
+                      const foundation::auto_release_ptr<renderer::Camera> result(
+                          VornAppleseed::CameraAlgo::convert(camera.get()));
+                  }),
+              "Unknown camera projection");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraAlgoUnknownProjection, testing::ValuesIn(ProjectionCases),
+                         TestUtils::CaseName());
 
 } // namespace

@@ -42,6 +42,8 @@ renderer::ParamArray linearRgb()
     return params;
 }
 
+using TestUtils::operator<<;
+
 struct GreyCase
 {
     const char* name;
@@ -50,29 +52,33 @@ struct GreyCase
 };
 
 const GreyCase kGreyCases[] = {
-    {"half", 0.5f, "0.5"},
-    {"one", 1.0f, "1"},
-    {"zero", 0.0f, "0"},
-    {"negative zero keeps its sign", -0.0f, "-0"},
-    {"0.18 shows the nine digits of its float", 0.18f, "0.180000007"},
-    {"small values take an exponent", 1e-10f, "1.00000001e-10"},
-    {"large values take an exponent", 3.0e38f, "3.00000001e+38"},
-    {"positive infinity", kInf, "inf"},
-    {"negative infinity", -kInf, "-inf"},
+    {"Half", 0.5f, "0.5"},
+    {"One", 1.0f, "1"},
+    {"Zero", 0.0f, "0"},
+    {"NegativeZeroKeepsItsSign", -0.0f, "-0"},
+    {"PointEighteenShowsTheNineDigitsOfItsFloat", 0.18f, "0.180000007"},
+    {"SmallValuesTakeAnExponent", 1e-10f, "1.00000001e-10"},
+    {"LargeValuesTakeAnExponent", 3.0e38f, "3.00000001e+38"},
+    {"PositiveInfinity", kInf, "inf"},
+    {"NegativeInfinity", -kInf, "-inf"},
 };
 
-TEST(ColorAlgo, GreyBecomesItsNumberTextAndNoEntity)
+class ColorAlgoGrey : public testing::TestWithParam<GreyCase>
 {
-    for (const GreyCase& c : kGreyCases)
-    {
-        SCOPED_TRACE(c.name);
-        renderer::ColorContainer colours;
-        const auto result = createColorEntity(colours, Imath::Color3<float>(c.value), "grey");
-        EXPECT_EQ(result.first, c.text);
-        EXPECT_EQ(result.second, nullptr);
-        EXPECT_TRUE(colours.empty());
-    }
+};
+
+TEST_P(ColorAlgoGrey, BecomesItsNumberTextAndNoEntity)
+{
+    const GreyCase& c = GetParam();
+    renderer::ColorContainer colours;
+    const auto result = createColorEntity(colours, Imath::Color3<float>(c.value), "grey");
+    EXPECT_EQ(result.first, c.text);
+    EXPECT_EQ(result.second, nullptr);
+    EXPECT_TRUE(colours.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColorAlgoGrey, testing::ValuesIn(kGreyCases),
+                         TestUtils::CaseName());
 
 struct ColourCase
 {
@@ -81,36 +87,40 @@ struct ColourCase
 };
 
 const ColourCase kColourCases[] = {
-    {"pure red", {1.0f, 0.0f, 0.0f}},
-    {"blue a little off grey", {0.5f, 0.5f, 0.51f}},
-    {"green a little off grey", {0.5f, 0.51f, 0.5f}},
-    {"blue one float step off grey", {0.5f, 0.5f, std::nextafter(0.5f, 1.0f)}},
-    {"NaN in every channel", {kNaN, kNaN, kNaN}},
-    {"NaN in red only", {kNaN, 0.5f, 0.5f}},
-    {"NaN in blue only", {0.5f, 0.5f, kNaN}},
-    {"infinities of both signs", {kInf, kInf, -kInf}},
+    {"PureRed", {1.0f, 0.0f, 0.0f}},
+    {"BlueALittleOffGrey", {0.5f, 0.5f, 0.51f}},
+    {"GreenALittleOffGrey", {0.5f, 0.51f, 0.5f}},
+    {"BlueOneFloatStepOffGrey", {0.5f, 0.5f, std::nextafter(0.5f, 1.0f)}},
+    {"NaNInEveryChannel", {kNaN, kNaN, kNaN}},
+    {"NaNInRedOnly", {kNaN, 0.5f, 0.5f}},
+    {"NaNInBlueOnly", {0.5f, 0.5f, kNaN}},
+    {"InfinitiesOfBothSigns", {kInf, kInf, -kInf}},
 };
 
-TEST(ColorAlgo, OtherColoursBecomeLinearRgbEntitiesWithTheirExactValues)
+class ColorAlgoColour : public testing::TestWithParam<ColourCase>
 {
-    for (const ColourCase& c : kColourCases)
-    {
-        SCOPED_TRACE(c.name);
-        renderer::ColorContainer colours;
-        const auto result = createColorEntity(colours, c.colour, "paint");
-        EXPECT_EQ(result.first, "paint");
-        ASSERT_EQ(colours.size(), 1u);
-        ASSERT_EQ(result.second, colours.get_by_name("paint"));
-        EXPECT_STREQ(result.second->get_name(), "paint");
-        EXPECT_EQ(result.second->get_parameters(), linearRgb());
+};
 
-        const renderer::ColorValueArray& values = result.second->get_values();
-        ASSERT_EQ(values.size(), 3u);
-        EXPECT_EQ(bits(values[0]), bits(c.colour.x));
-        EXPECT_EQ(bits(values[1]), bits(c.colour.y));
-        EXPECT_EQ(bits(values[2]), bits(c.colour.z));
-    }
+TEST_P(ColorAlgoColour, BecomesALinearRgbEntityWithItsExactValues)
+{
+    const ColourCase& c = GetParam();
+    renderer::ColorContainer colours;
+    const auto result = createColorEntity(colours, c.colour, "paint");
+    EXPECT_EQ(result.first, "paint");
+    ASSERT_EQ(colours.size(), 1u);
+    ASSERT_EQ(result.second, colours.get_by_name("paint"));
+    EXPECT_STREQ(result.second->get_name(), "paint");
+    EXPECT_EQ(result.second->get_parameters(), linearRgb());
+
+    const renderer::ColorValueArray& values = result.second->get_values();
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(bits(values[0]), bits(c.colour.x));
+    EXPECT_EQ(bits(values[1]), bits(c.colour.y));
+    EXPECT_EQ(bits(values[2]), bits(c.colour.z));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColorAlgoColour, testing::ValuesIn(kColourCases),
+                         TestUtils::CaseName());
 
 TEST(ColorAlgo, RepeatedNameGetsANumberedEntityOfItsOwn)
 {
@@ -131,20 +141,28 @@ TEST(ColorAlgo, RepeatedNameGetsANumberedEntityOfItsOwn)
 
 // A name holding a NUL would reach appleseed cut short; it is refused whether or not the colour
 // would have become an entity, and before anything is made (each entity draws a unique id).
-TEST(ColorAlgo, RefusesANameHoldingANul)
+const ColourCase kNulNameCases[] = {
+    {"Red", {1.0f, 0.0f, 0.0f}},
+    {"Grey", Imath::Color3<float>(0.5f)},
+};
+
+class ColorAlgoNulName : public testing::TestWithParam<ColourCase>
+{
+};
+
+TEST_P(ColorAlgoNulName, IsRefused)
 {
     using namespace std::string_literals;
-    for (const Imath::Color3<float>& colour :
-         {Imath::Color3<float>(1.0f, 0.0f, 0.0f), Imath::Color3<float>(0.5f)})
-    {
-        SCOPED_TRACE(colour.x == colour.y ? "grey" : "red");
-        renderer::ColorContainer colours;
-        const foundation::UniqueID firstId = foundation::new_guid();
-        EXPECT_EQ(TestUtils::exceptionText([&] { createColorEntity(colours, colour, "pa\0int"s); }),
-                  "Colour name \"pa\\0int\" contains a NUL character.");
-        EXPECT_TRUE(colours.empty());
-        EXPECT_EQ(foundation::new_guid(), firstId + 1);
-    }
+    renderer::ColorContainer colours;
+    const foundation::UniqueID firstId = foundation::new_guid();
+    EXPECT_EQ(TestUtils::exceptionText(
+                  [&] { createColorEntity(colours, GetParam().colour, "pa\0int"s); }),
+              "Colour name \"pa\\0int\" contains a NUL character.");
+    EXPECT_TRUE(colours.empty());
+    EXPECT_EQ(foundation::new_guid(), firstId + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColorAlgoNulName, testing::ValuesIn(kNulNameCases),
+                         TestUtils::CaseName());
 
 } // namespace

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using foundation::auto_release_ptr;
@@ -71,105 +73,169 @@ struct NamingCase
     std::vector<std::string> expected; // names returned, in order
 };
 
+void PrintTo(const NamingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const NamingCase kNamingCases[] = {
-    {"empty container keeps the base name", {}, {"wood"}, {"wood"}},
-    {"repeated base counts from 2", {}, {"wood", "wood", "wood"}, {"wood", "wood_2", "wood_3"}},
-    {"generated-looking names leave the base free",
+    {"EmptyContainerKeepsTheBaseName", {}, {"wood"}, {"wood"}},
+    {"RepeatedBaseCountsFrom2", {}, {"wood", "wood", "wood"}, {"wood", "wood_2", "wood_3"}},
+    {"GeneratedLookingNamesLeaveTheBaseFree",
      {"wood_2", "wood_3"},
      {"wood", "wood"},
      {"wood", "wood_4"}},
-    {"first free counter after the base", {"wood", "wood_2"}, {"wood"}, {"wood_3"}},
-    {"a gap in the counters is filled first",
-     {"wood", "wood_3"},
-     {"wood", "wood"},
-     {"wood_2", "wood_4"}},
-    {"a generated-looking base gets its own counter",
+    {"FirstFreeCounterAfterTheBase", {"wood", "wood_2"}, {"wood"}, {"wood_3"}},
+    {"AGapInTheCountersIsFilledFirst", {"wood", "wood_3"}, {"wood", "wood"}, {"wood_2", "wood_4"}},
+    {"AGeneratedLookingBaseGetsItsOwnCounter",
      {"wood_2"},
      {"wood_2", "wood_2"},
      {"wood_2_2", "wood_2_3"}},
-    {"counters go past one digit",
+    {"CountersGoPastOneDigit",
      {"wood", "wood_2", "wood_3", "wood_4", "wood_5", "wood_6", "wood_7", "wood_8", "wood_9",
       "wood_10"},
      {"wood"},
      {"wood_11"}},
-    {"similar names are other names", {"woods", "wood_", "Wood"}, {"wood"}, {"wood"}},
-    {"empty base name", {}, {"", ""}, {"", "_2"}},
-    {"a lone percent sign is literal", {}, {"%", "%"}, {"%", "%_2"}},
-    {"a positional directive is literal", {}, {"%1%", "%1%", "%1%"}, {"%1%", "%1%_2", "%1%_3"}},
-    {"printf directives are literal", {"%s"}, {"%s", "%d%%"}, {"%s_2", "%d%%"}},
-    {"a percent sign inside the name is literal", {"50%_grey"}, {"50%_grey"}, {"50%_grey_2"}},
+    {"SimilarNamesAreOtherNames", {"woods", "wood_", "Wood"}, {"wood"}, {"wood"}},
+    {"EmptyBaseName", {}, {"", ""}, {"", "_2"}},
+    {"ALonePercentSignIsLiteral", {}, {"%", "%"}, {"%", "%_2"}},
+    {"APositionalDirectiveIsLiteral", {}, {"%1%", "%1%", "%1%"}, {"%1%", "%1%_2", "%1%_3"}},
+    {"PrintfDirectivesAreLiteral", {"%s"}, {"%s", "%d%%"}, {"%s_2", "%d%%"}},
+    {"APercentSignInsideTheNameIsLiteral", {"50%_grey"}, {"50%_grey"}, {"50%_grey_2"}},
 };
 
+// The insertion of each row into a container of entities of type T.
 template <typename T>
-class EntityAlgoNaming : public ::testing::Test
+void checkNaming(const NamingCase& c)
 {
+    renderer::TypedEntityVector<T> container;
+    for (const std::string& name : c.existing)
+        container.insert(Make<T>::entity(name.c_str()));
+
+    for (std::size_t i = 0; i < c.bases.size(); ++i)
+    {
+        auto_release_ptr<T> entity = Make<T>::entity(kCreationName);
+        const T* const inserted = entity.get();
+        const std::string name = insertEntityWithUniqueName(container, entity, c.bases[i]);
+        EXPECT_EQ(name, c.expected[i]);
+        EXPECT_EQ(inserted->get_name(), c.expected[i]);
+        // The container finds it under that name, so it was named before it was indexed.
+        EXPECT_EQ(container.get_by_name(c.expected[i].c_str()), inserted);
+    }
+
+    EXPECT_EQ(container.size(), c.existing.size() + c.bases.size());
+    for (const std::string& name : c.existing)
+        EXPECT_NE(container.get_by_name(name.c_str()), nullptr) << name;
+}
+
+struct RefusalCase
+{
+    const char* name;
+    std::string base;
+    bool nullEntity;
+    const char* message;
 };
 
-typedef ::testing::Types<renderer::ColorEntity, renderer::Texture, renderer::TextureInstance>
-    InsertedEntityTypes;
-TYPED_TEST_SUITE(EntityAlgoNaming, InsertedEntityTypes);
-
-TYPED_TEST(EntityAlgoNaming, PicksTheFirstFreeCandidateAndNamesTheEntityBeforeInsertion)
+void PrintTo(const RefusalCase& c, std::ostream* os)
 {
-    for (const NamingCase& c : kNamingCases)
-    {
-        SCOPED_TRACE(c.name);
-        renderer::TypedEntityVector<TypeParam> container;
-        for (const std::string& name : c.existing)
-            container.insert(Make<TypeParam>::entity(name.c_str()));
-
-        for (std::size_t i = 0; i < c.bases.size(); ++i)
-        {
-            auto_release_ptr<TypeParam> entity = Make<TypeParam>::entity(kCreationName);
-            const TypeParam* const inserted = entity.get();
-            const std::string name = insertEntityWithUniqueName(container, entity, c.bases[i]);
-            EXPECT_EQ(name, c.expected[i]);
-            EXPECT_EQ(inserted->get_name(), c.expected[i]);
-            // The container finds it under that name, so it was named before it was indexed.
-            EXPECT_EQ(container.get_by_name(c.expected[i].c_str()), inserted);
-        }
-
-        EXPECT_EQ(container.size(), c.existing.size() + c.bases.size());
-        for (const std::string& name : c.existing)
-            EXPECT_NE(container.get_by_name(name.c_str()), nullptr) << name;
-    }
+    *os << c.name;
 }
 
 // appleseed looks names up as C strings, so "a\0b" would be looked up as "a" (and probed without
 // end once "a" is taken) and stored as "a". Such names are refused before any lookup.
-TYPED_TEST(EntityAlgoNaming, RefusesANameHoldingANulAndANullEntity)
+std::vector<RefusalCase> refusalCases()
 {
     using namespace std::string_literals;
-    struct Case
-    {
-        const char* name;
-        std::string base;
-        bool nullEntity;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"NUL inside, the part before it taken", "a\0b"s, false,
+    return {
+        {"NulInsideThePartBeforeItTaken", "a\0b"s, false,
          "Entity name \"a\\0b\" contains a NUL character."},
-        {"NUL at the end", "a\0"s, false, "Entity name \"a\\0\" contains a NUL character."},
-        {"NUL alone", "\0"s, false, "Entity name \"\\0\" contains a NUL character."},
-        {"two NULs", "\0x\0"s, false, "Entity name \"\\0x\\0\" contains a NUL character."},
-        {"null entity", "wood", true, "Entity is null."},
+        {"NulAtTheEnd", "a\0"s, false, "Entity name \"a\\0\" contains a NUL character."},
+        {"NulAlone", "\0"s, false, "Entity name \"\\0\" contains a NUL character."},
+        {"TwoNuls", "\0x\0"s, false, "Entity name \"\\0x\\0\" contains a NUL character."},
+        {"NullEntity", "wood", true, "Entity is null."},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        renderer::TypedEntityVector<TypeParam> container;
-        container.insert(Make<TypeParam>::entity("a"));
-        auto_release_ptr<TypeParam> entity;
-        if (!c.nullEntity)
-            entity = Make<TypeParam>::entity(kCreationName);
-        EXPECT_EQ(TestUtils::exceptionText(
-                      [&] { insertEntityWithUniqueName(container, entity, c.base); }),
-                  c.message);
-        ASSERT_EQ(container.size(), 1u);
-        EXPECT_STREQ(container.get_by_index(0)->get_name(), "a");
-    }
 }
+
+template <typename T>
+void checkRefusal(const RefusalCase& c)
+{
+    renderer::TypedEntityVector<T> container;
+    container.insert(Make<T>::entity("a"));
+    auto_release_ptr<T> entity;
+    if (!c.nullEntity)
+        entity = Make<T>::entity(kCreationName);
+    EXPECT_EQ(
+        TestUtils::exceptionText([&] { insertEntityWithUniqueName(container, entity, c.base); }),
+        c.message);
+    ASSERT_EQ(container.size(), 1u);
+    EXPECT_STREQ(container.get_by_index(0)->get_name(), "a");
+}
+
+// Each type the library inserts, with the checks instantiated for it, so that every row runs
+// against every type.
+struct EntityType
+{
+    const char* name;
+    void (*checkNaming)(const NamingCase&);
+    void (*checkRefusal)(const RefusalCase&);
+};
+
+void PrintTo(const EntityType& type, std::ostream* os)
+{
+    *os << type.name;
+}
+
+template <typename T>
+constexpr EntityType entityType(const char* name)
+{
+    return {name, &checkNaming<T>, &checkRefusal<T>};
+}
+
+const EntityType kEntityTypes[] = {
+    entityType<renderer::ColorEntity>("ColorEntity"),
+    entityType<renderer::Texture>("Texture"),
+    entityType<renderer::TextureInstance>("TextureInstance"),
+};
+
+// Names an instance of an (entity type, row) table after both.
+struct TypeAndCaseName
+{
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    }
+};
+
+class EntityAlgoNaming : public ::testing::TestWithParam<std::tuple<EntityType, NamingCase>>
+{
+};
+
+TEST_P(EntityAlgoNaming, PicksTheFirstFreeCandidateAndNamesTheEntityBeforeInsertion)
+{
+    const auto& [type, c] = GetParam();
+    type.checkNaming(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntityAlgoNaming,
+                         ::testing::Combine(::testing::ValuesIn(kEntityTypes),
+                                            ::testing::ValuesIn(kNamingCases)),
+                         TypeAndCaseName());
+
+class EntityAlgoRefusal : public ::testing::TestWithParam<std::tuple<EntityType, RefusalCase>>
+{
+};
+
+TEST_P(EntityAlgoRefusal, RefusesANameHoldingANulAndANullEntity)
+{
+    const auto& [type, c] = GetParam();
+    type.checkRefusal(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntityAlgoRefusal,
+                         ::testing::Combine(::testing::ValuesIn(kEntityTypes),
+                                            ::testing::ValuesIn(refusalCases())),
+                         TypeAndCaseName());
 
 TEST(EntityAlgo, SameBaseNameIsFreeInEachContainer)
 {
@@ -289,43 +355,52 @@ struct FailureCase
     const char* what;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const FailureCase kFailureCases[] = {
-    {"lookup of the base fails", "wood", 1, false, "lookup failed"},
-    {"lookup of a counted candidate fails", "wood", 3, false, "lookup failed"},
-    {"insertion under a free base fails", "pine", 0, true, "insert failed"},
-    {"insertion after probing fails", "wood", 0, true, "insert failed"},
+    {"LookupOfTheBaseFails", "wood", 1, false, "lookup failed"},
+    {"LookupOfACountedCandidateFails", "wood", 3, false, "lookup failed"},
+    {"InsertionUnderAFreeBaseFails", "pine", 0, true, "insert failed"},
+    {"InsertionAfterProbingFails", "wood", 0, true, "insert failed"},
 };
 
-TEST(EntityAlgo, FailedInsertionReleasesTheEntityAndLeavesTheContainerUnchanged)
+class EntityAlgoFailedInsertion : public ::testing::TestWithParam<FailureCase>
 {
-    for (const FailureCase& c : kFailureCases)
-    {
-        SCOPED_TRACE(c.name);
-        bool existingReleased[2];
-        ScriptedContainer container;
-        addWoodAndWood2(container, existingReleased);
-        ProbeEntity* const wood = container.get_by_index(0);
-        ProbeEntity* const wood2 = container.get_by_index(1);
-        container.failingLookup = c.failingLookup;
-        container.failingInsert = c.failingInsert;
+};
 
-        bool released = false;
-        auto_release_ptr<ProbeEntity> entity(new ProbeEntity(released));
-        const foundation::UniqueID uid = entity->get_uid();
-        EXPECT_EQ(TestUtils::exceptionText<std::runtime_error>(
-                      [&] { insertEntityWithUniqueName(container, entity, c.base); }),
-                  c.what);
+TEST_P(EntityAlgoFailedInsertion, ReleasesTheEntityAndLeavesTheContainerUnchanged)
+{
+    const FailureCase& c = GetParam();
+    bool existingReleased[2];
+    ScriptedContainer container;
+    addWoodAndWood2(container, existingReleased);
+    ProbeEntity* const wood = container.get_by_index(0);
+    ProbeEntity* const wood2 = container.get_by_index(1);
+    container.failingLookup = c.failingLookup;
+    container.failingInsert = c.failingInsert;
 
-        EXPECT_TRUE(released);
-        EXPECT_FALSE(entity);
-        EXPECT_EQ(container.get_by_uid(uid), nullptr);
-        ASSERT_EQ(container.size(), 2u);
-        EXPECT_EQ(container.get_by_index(0), wood);
-        EXPECT_EQ(container.get_by_index(1), wood2);
-        EXPECT_STREQ(wood->get_name(), "wood");
-        EXPECT_STREQ(wood2->get_name(), "wood_2");
-        EXPECT_FALSE(existingReleased[0] || existingReleased[1]);
-    }
+    bool released = false;
+    auto_release_ptr<ProbeEntity> entity(new ProbeEntity(released));
+    const foundation::UniqueID uid = entity->get_uid();
+    EXPECT_EQ(TestUtils::exceptionText<std::runtime_error>(
+                  [&] { insertEntityWithUniqueName(container, entity, c.base); }),
+              c.what);
+
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(entity);
+    EXPECT_EQ(container.get_by_uid(uid), nullptr);
+    ASSERT_EQ(container.size(), 2u);
+    EXPECT_EQ(container.get_by_index(0), wood);
+    EXPECT_EQ(container.get_by_index(1), wood2);
+    EXPECT_STREQ(wood->get_name(), "wood");
+    EXPECT_STREQ(wood2->get_name(), "wood_2");
+    EXPECT_FALSE(existingReleased[0] || existingReleased[1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntityAlgoFailedInsertion, ::testing::ValuesIn(kFailureCases),
+                         TestUtils::CaseName());
 
 } // namespace

@@ -95,6 +95,8 @@ const Vorn::DataPtr kDerivedFloat = new DerivedFloatData(0.5f);
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 
+using TestUtils::operator<<;
+
 // The number texts shared by all three conversions.
 struct NumberCase
 {
@@ -106,47 +108,51 @@ struct NumberCase
 std::vector<NumberCase> numberCases()
 {
     return {
-        {"one", makeData(1.0f), "1"},
-        {"tenth", makeData(0.1f), "0.1"},
-        {"half", makeData(0.5f), "0.5"},
-        {"third", makeData(1.0f / 3.0f), "0.333333"},
-        {"hundred thousand", makeData(100000.0f), "100000"},
-        {"six nines", makeData(999999.0f), "999999"},
-        {"six nines and a bit rounds up", makeData(999999.6f), "1e+06"},
-        {"million", makeData(1000000.0f), "1e+06"},
-        {"seven digits", makeData(1234567.0f), "1.23457e+06"},
-        {"ten thousandth", makeData(0.0001f), "0.0001"},
-        {"hundred thousandth", makeData(0.00001f), "1e-05"},
-        {"ten millionth", makeData(1e-7f), "1e-07"},
-        {"negative", makeData(-2.5f), "-2.5"},
-        {"negative zero", makeData(-0.0f), "-0"},
-        {"largest float", makeData(std::numeric_limits<float>::max()), "3.40282e+38"},
-        {"not a number", makeData(kNaN), "nan"},
-        {"infinity", makeData(kInfinity), "inf"},
-        {"negative infinity", makeData(-kInfinity), "-inf"},
-        {"int zero", makeData(0), "0"},
-        {"int negative", makeData(-3), "-3"},
-        {"int largest", makeData(std::numeric_limits<int>::max()), "2147483647"},
-        {"int smallest", makeData(std::numeric_limits<int>::min()), "-2147483648"},
+        {"One", makeData(1.0f), "1"},
+        {"Tenth", makeData(0.1f), "0.1"},
+        {"Half", makeData(0.5f), "0.5"},
+        {"Third", makeData(1.0f / 3.0f), "0.333333"},
+        {"HundredThousand", makeData(100000.0f), "100000"},
+        {"SixNines", makeData(999999.0f), "999999"},
+        {"SixNinesAndABitRoundsUp", makeData(999999.6f), "1e+06"},
+        {"Million", makeData(1000000.0f), "1e+06"},
+        {"SevenDigits", makeData(1234567.0f), "1.23457e+06"},
+        {"TenThousandth", makeData(0.0001f), "0.0001"},
+        {"HundredThousandth", makeData(0.00001f), "1e-05"},
+        {"TenMillionth", makeData(1e-7f), "1e-07"},
+        {"Negative", makeData(-2.5f), "-2.5"},
+        {"NegativeZero", makeData(-0.0f), "-0"},
+        {"LargestFloat", makeData(std::numeric_limits<float>::max()), "3.40282e+38"},
+        {"NotANumber", makeData(kNaN), "nan"},
+        {"Infinity", makeData(kInfinity), "inf"},
+        {"NegativeInfinity", makeData(-kInfinity), "-inf"},
+        {"IntZero", makeData(0), "0"},
+        {"IntNegative", makeData(-3), "-3"},
+        {"IntLargest", makeData(std::numeric_limits<int>::max()), "2147483647"},
+        {"IntSmallest", makeData(std::numeric_limits<int>::min()), "-2147483648"},
     };
 }
 
-TEST(ParameterAlgo, NumbersAreWrittenAsADefaultStreamWritesThem)
+class ParameterAlgoNumber : public testing::TestWithParam<NumberCase>
 {
-    for (const NumberCase& c : numberCases())
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(c.value.get()), c.text);
+};
 
-        renderer::ParamArray params;
-        VornAppleseed::ParameterAlgo::setParam("p", c.value.get(), params);
-        EXPECT_EQ(entries(params), Entries{std::string("p=") + c.text});
+TEST_P(ParameterAlgoNumber, IsWrittenAsADefaultStreamWritesIt)
+{
+    const NumberCase& c = GetParam();
+    EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(c.value.get()), c.text);
 
-        const std::string keyword = c.value->typeId() == Vorn::IntDataTypeId ? "int " : "float ";
-        EXPECT_EQ(entries(VornAppleseed::ParameterAlgo::convertShaderParameters({{"p", c.value}})),
-                  Entries{"p=" + keyword + c.text});
-    }
+    renderer::ParamArray params;
+    VornAppleseed::ParameterAlgo::setParam("p", c.value.get(), params);
+    EXPECT_EQ(entries(params), Entries{std::string("p=") + c.text});
+
+    const std::string keyword = c.value->typeId() == Vorn::IntDataTypeId ? "int " : "float ";
+    EXPECT_EQ(entries(VornAppleseed::ParameterAlgo::convertShaderParameters({{"p", c.value}})),
+              Entries{"p=" + keyword + c.text});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoNumber, testing::ValuesIn(numberCases()),
+                         TestUtils::CaseName());
 
 // Floats whose text is easy to get wrong: every class of float, from random bit patterns (NaNs
 // with payloads and either sign among them) to the values on either side of a six-digit
@@ -326,83 +332,101 @@ TEST(ParameterAlgo, NumberTextFollowsTheStreamInAnotherGlobalLocale)
     EXPECT_EQ(std::string(scalar.get("p")), "-1.000");
 }
 
-TEST(ParameterAlgo, DataToStringSelectsTheTextByExactType)
+struct DataToStringCase
 {
-    struct Case
-    {
-        const char* name;
-        Vorn::DataPtr value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"float", makeData(0.25f), "0.25"},
-        {"int", makeData(42), "42"},
-        {"string unchanged", makeData(std::string("a \"quoted\" b\\n")), "a \"quoted\" b\\n"},
-        {"empty string", makeData(std::string()), ""},
-        {"colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), "1, 0.5, 0"},
-        {"colour numbers", makeData(Imath::Color3f(1e6f, -0.1f, 1.0f / 3.0f)),
+    const char* name;
+    Vorn::DataPtr value;
+    const char* text;
+};
+
+std::vector<DataToStringCase> dataToStringCases()
+{
+    return {
+        {"Float", makeData(0.25f), "0.25"},
+        {"Int", makeData(42), "42"},
+        {"StringUnchanged", makeData(std::string("a \"quoted\" b\\n")), "a \"quoted\" b\\n"},
+        {"EmptyString", makeData(std::string()), ""},
+        {"Colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), "1, 0.5, 0"},
+        {"ColourNumbers", makeData(Imath::Color3f(1e6f, -0.1f, 1.0f / 3.0f)),
          "1e+06, -0.1, 0.333333"},
-        {"true", makeData(true), "1"},
-        {"false", makeData(false), "0"},
-        {"integer pair", makeData(Imath::V2i(-3, 7)), "-3, 7"},
-        {"double", makeData(0.5), ""},
-        {"float vector", makeData(std::vector<float>{1.0f, 2.0f}), ""},
-        {"int vector", makeData(std::vector<int>{1}), ""},
-        {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), ""},
-        {"float pair", makeData(Imath::V2f(1.0f, 2.0f)), ""},
-        {"3x3 matrix", makeData(Imath::M33f()), ""},
-        {"4x4 matrix", makeData(Imath::M44f()), ""},
-        {"spline", makeData(Vorn::Splineff()), ""},
-        {"derived float", kDerivedFloat, ""},
+        {"True", makeData(true), "1"},
+        {"False", makeData(false), "0"},
+        {"IntegerPair", makeData(Imath::V2i(-3, 7)), "-3, 7"},
+        {"Double", makeData(0.5), ""},
+        {"FloatVector", makeData(std::vector<float>{1.0f, 2.0f}), ""},
+        {"IntVector", makeData(std::vector<int>{1}), ""},
+        {"Vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), ""},
+        {"FloatPair", makeData(Imath::V2f(1.0f, 2.0f)), ""},
+        {"3x3Matrix", makeData(Imath::M33f()), ""},
+        {"4x4Matrix", makeData(Imath::M44f()), ""},
+        {"Spline", makeData(Vorn::Splineff()), ""},
+        {"DerivedFloat", kDerivedFloat, ""},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(c.value.get()), c.text);
-        EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(Vorn::ConstDataPtr(c.value)), c.text);
-    }
 }
 
-TEST(ParameterAlgo, SetParamInsertsOnlyTheTypesItTakes)
+class ParameterAlgoDataToString : public testing::TestWithParam<DataToStringCase>
 {
-    struct Case
-    {
-        const char* name;
-        Vorn::DataPtr value;
-        const char* text; // null: nothing inserted
-    };
-    const Case cases[] = {
-        {"float", makeData(0.1f), "0.1"},
-        {"int", makeData(-2), "-2"},
-        {"string unchanged", makeData(std::string(" spaced \"quoted\" ")), " spaced \"quoted\" "},
-        {"true", makeData(true), "true"},
-        {"false", makeData(false), "false"},
-        {"colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), nullptr},
-        {"integer pair", makeData(Imath::V2i(-3, 7)), nullptr},
-        {"double", makeData(0.5), nullptr},
-        {"float vector", makeData(std::vector<float>{1.0f}), nullptr},
-        {"vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), nullptr},
-        {"4x4 matrix", makeData(Imath::M44f()), nullptr},
-        {"derived float", kDerivedFloat, nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        renderer::ParamArray params;
-        params.insert("other", "kept");
-        VornAppleseed::ParameterAlgo::setParam("p", c.value.get(), params);
-        Entries expected{"other=kept"};
-        if (c.text)
-        {
-            expected.push_back(std::string("p=") + c.text);
-        }
-        EXPECT_EQ(entries(params), expected);
-        EXPECT_TRUE(params.dictionaries().empty());
-    }
+};
+
+TEST_P(ParameterAlgoDataToString, SelectsTheTextByExactType)
+{
+    const DataToStringCase& c = GetParam();
+    EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(c.value.get()), c.text);
+    EXPECT_EQ(VornAppleseed::ParameterAlgo::dataToString(Vorn::ConstDataPtr(c.value)), c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoDataToString, testing::ValuesIn(dataToStringCases()),
+                         TestUtils::CaseName());
+
+struct SetParamCase
+{
+    const char* name;
+    Vorn::DataPtr value;
+    const char* text; // null: nothing inserted
+};
+
+std::vector<SetParamCase> setParamCases()
+{
+    return {
+        {"Float", makeData(0.1f), "0.1"},
+        {"Int", makeData(-2), "-2"},
+        {"StringUnchanged", makeData(std::string(" spaced \"quoted\" ")), " spaced \"quoted\" "},
+        {"True", makeData(true), "true"},
+        {"False", makeData(false), "false"},
+        {"Colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), nullptr},
+        {"IntegerPair", makeData(Imath::V2i(-3, 7)), nullptr},
+        {"Double", makeData(0.5), nullptr},
+        {"FloatVector", makeData(std::vector<float>{1.0f}), nullptr},
+        {"Vector", makeData(Imath::V3f(1.0f, 2.0f, 3.0f)), nullptr},
+        {"4x4Matrix", makeData(Imath::M44f()), nullptr},
+        {"DerivedFloat", kDerivedFloat, nullptr},
+    };
+}
+
+class ParameterAlgoSetParam : public testing::TestWithParam<SetParamCase>
+{
+};
+
+TEST_P(ParameterAlgoSetParam, InsertsOnlyTheTypesItTakes)
+{
+    const SetParamCase& c = GetParam();
+    renderer::ParamArray params;
+    params.insert("other", "kept");
+    VornAppleseed::ParameterAlgo::setParam("p", c.value.get(), params);
+    Entries expected{"other=kept"};
+    if (c.text)
+    {
+        expected.push_back(std::string("p=") + c.text);
+    }
+    EXPECT_EQ(entries(params), expected);
+    EXPECT_TRUE(params.dictionaries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSetParam, testing::ValuesIn(setParamCases()),
+                         TestUtils::CaseName());
 
 // A value passed on its own is an argument and must be there; null entries of a map are data and
-// are skipped (ConvertParamsKeepsTheEntriesSetParamTakes, ShaderParametersAre...).
+// are skipped (ConvertParamsKeepsTheEntriesSetParamTakes, ParameterAlgoShaderParameter).
 TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
 {
     const auto expectRefused = [](const auto& call)
@@ -503,83 +527,92 @@ TEST(ParameterAlgo, ConvertParamsKeepsTheEntriesSetParamTakes)
 // Every supported type, and what appleseed's parser does with the text: it accepts each one
 // unchanged, except the empty arrays (it refuses arrays without values), not-a-number and the
 // infinities (its number parser reads none of them).
-TEST(ParameterAlgo, ShaderParametersAreTypedOslTextsAppleseedParses)
+struct ShaderParameterCase
 {
-    struct Case
-    {
-        const char* name;
-        Vorn::DataPtr value;
-        const char* text;        // null: no entry
-        const char* parseReason; // null: accepted as written
-    };
+    const char* name;
+    Vorn::DataPtr value;
+    const char* text;        // null: no entry
+    const char* parseReason; // null: accepted as written
+};
+
+std::vector<ShaderParameterCase> shaderParameterCases()
+{
     Imath::M44f counting;
     for (int i = 0; i < 16; ++i)
     {
         counting[i / 4][i % 4] = float(i);
     }
-    const Case cases[] = {
-        {"float", makeData(0.5f), "float 0.5", nullptr},
-        {"float one", makeData(1.0f), "float 1", nullptr},
-        {"int", makeData(-2), "int -2", nullptr},
-        {"string with spaces", makeData(std::string("a b  c")), "string a b  c", nullptr},
-        {"string with quotes", makeData(std::string("say \"hi\"")), "string say \"hi\"", nullptr},
-        {"empty string", makeData(std::string()), "string ", nullptr},
-        {"vector", makeData(Imath::V3f(1.0f, -2.0f, 0.5f)), "vector 1 -2 0.5", nullptr},
-        {"colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), "color 1 0.5 0", nullptr},
-        {"identity matrix", makeData(Imath::M44f()), "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1",
+    return {
+        {"Float", makeData(0.5f), "float 0.5", nullptr},
+        {"FloatOne", makeData(1.0f), "float 1", nullptr},
+        {"Int", makeData(-2), "int -2", nullptr},
+        {"StringWithSpaces", makeData(std::string("a b  c")), "string a b  c", nullptr},
+        {"StringWithQuotes", makeData(std::string("say \"hi\"")), "string say \"hi\"", nullptr},
+        {"EmptyString", makeData(std::string()), "string ", nullptr},
+        {"Vector", makeData(Imath::V3f(1.0f, -2.0f, 0.5f)), "vector 1 -2 0.5", nullptr},
+        {"Colour", makeData(Imath::Color3f(1.0f, 0.5f, 0.0f)), "color 1 0.5 0", nullptr},
+        {"IdentityMatrix", makeData(Imath::M44f()), "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1",
          nullptr},
-        {"matrix row by row", makeData(counting), "matrix 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+        {"MatrixRowByRow", makeData(counting), "matrix 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
          nullptr},
-        {"float array", makeData(std::vector<float>{0.5f, 1e6f, -1.0f}), "float[] 0.5 1e+06 -1 ",
+        {"FloatArray", makeData(std::vector<float>{0.5f, 1e6f, -1.0f}), "float[] 0.5 1e+06 -1 ",
          nullptr},
-        {"int array", makeData(std::vector<int>{1, 2, 3}), "int[] 1 2 3 ", nullptr},
-        {"empty float array", makeData(std::vector<float>()), "float[] ",
+        {"IntArray", makeData(std::vector<int>{1, 2, 3}), "int[] 1 2 3 ", nullptr},
+        {"EmptyFloatArray", makeData(std::vector<float>()), "float[] ",
          "expected at least 1 value, got 0"},
-        {"empty int array", makeData(std::vector<int>()), "int[] ",
+        {"EmptyIntArray", makeData(std::vector<int>()), "int[] ",
          "expected at least 1 value, got 0"},
-        {"not a number", makeData(kNaN), "float nan", "invalid value \"nan\""},
-        {"infinity", makeData(kInfinity), "float inf", "invalid value \"inf\""},
-        {"negative infinity", makeData(-kInfinity), "float -inf", "invalid value \"-inf\""},
-        {"bool", makeData(true), nullptr, nullptr},
-        {"double", makeData(0.5), nullptr, nullptr},
-        {"integer pair", makeData(Imath::V2i(1, 2)), nullptr, nullptr},
-        {"float pair", makeData(Imath::V2f(1.0f, 2.0f)), nullptr, nullptr},
-        {"3x3 matrix", makeData(Imath::M33f()), nullptr, nullptr},
-        {"double array", makeData(std::vector<double>{1.0}), nullptr, nullptr},
-        {"string array", makeData(std::vector<std::string>{"a"}), nullptr, nullptr},
-        {"colour array", makeData(std::vector<Imath::Color3f>{Imath::Color3f(1.0f)}), nullptr,
+        {"NotANumber", makeData(kNaN), "float nan", "invalid value \"nan\""},
+        {"Infinity", makeData(kInfinity), "float inf", "invalid value \"inf\""},
+        {"NegativeInfinity", makeData(-kInfinity), "float -inf", "invalid value \"-inf\""},
+        {"Bool", makeData(true), nullptr, nullptr},
+        {"Double", makeData(0.5), nullptr, nullptr},
+        {"IntegerPair", makeData(Imath::V2i(1, 2)), nullptr, nullptr},
+        {"FloatPair", makeData(Imath::V2f(1.0f, 2.0f)), nullptr, nullptr},
+        {"3x3Matrix", makeData(Imath::M33f()), nullptr, nullptr},
+        {"DoubleArray", makeData(std::vector<double>{1.0}), nullptr, nullptr},
+        {"StringArray", makeData(std::vector<std::string>{"a"}), nullptr, nullptr},
+        {"ColourArray", makeData(std::vector<Imath::Color3f>{Imath::Color3f(1.0f)}), nullptr,
          nullptr},
-        {"vector array", Vorn::DataPtr(new Vorn::V3fVectorData({Imath::V3f(1.0f)})), nullptr,
+        {"VectorArray", Vorn::DataPtr(new Vorn::V3fVectorData({Imath::V3f(1.0f)})), nullptr,
          nullptr},
-        {"derived float", kDerivedFloat, nullptr, nullptr},
-        {"null", nullptr, nullptr, nullptr},
+        {"DerivedFloat", kDerivedFloat, nullptr, nullptr},
+        {"Null", nullptr, nullptr, nullptr},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const renderer::ParamArray params =
-            VornAppleseed::ParameterAlgo::convertShaderParameters({{"p", c.value}});
-        if (!c.text)
-        {
-            EXPECT_TRUE(params.empty());
-            continue;
-        }
-        const std::string entry = std::string("p=") + c.text;
-        EXPECT_EQ(entries(params), Entries{entry});
+}
 
-        const Parsed parsed = parseOsl(params);
-        if (c.parseReason)
-        {
-            EXPECT_TRUE(parsed.values.empty());
-            EXPECT_EQ(parsed.log, Entries{parseError("p", c.parseReason)});
-        }
-        else
-        {
-            EXPECT_EQ(parsed.values, Entries{entry});
-            EXPECT_TRUE(parsed.log.empty());
-        }
+class ParameterAlgoShaderParameter : public testing::TestWithParam<ShaderParameterCase>
+{
+};
+
+TEST_P(ParameterAlgoShaderParameter, IsATypedOslTextAppleseedParses)
+{
+    const ShaderParameterCase& c = GetParam();
+    const renderer::ParamArray params =
+        VornAppleseed::ParameterAlgo::convertShaderParameters({{"p", c.value}});
+    if (!c.text)
+    {
+        EXPECT_TRUE(params.empty());
+        return;
+    }
+    const std::string entry = std::string("p=") + c.text;
+    EXPECT_EQ(entries(params), Entries{entry});
+
+    const Parsed parsed = parseOsl(params);
+    if (c.parseReason)
+    {
+        EXPECT_TRUE(parsed.values.empty());
+        EXPECT_EQ(parsed.log, Entries{parseError("p", c.parseReason)});
+    }
+    else
+    {
+        EXPECT_EQ(parsed.values, Entries{entry});
+        EXPECT_TRUE(parsed.log.empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoShaderParameter,
+                         testing::ValuesIn(shaderParameterCases()), TestUtils::CaseName());
 
 Vorn::DataPtr floatSpline(const Vorn::CubicBasisf& basis,
                           const std::vector<std::pair<float, float>>& points)
@@ -603,61 +636,70 @@ Vorn::DataPtr colourSpline(const Vorn::CubicBasisf& basis,
     return makeData(spline);
 }
 
-TEST(ParameterAlgo, SplinesBecomeBasisPositionsAndValues)
+struct SplineCase
 {
-    struct Case
-    {
-        const char* name;
-        Vorn::DataPtr spline;
-        Entries expected;
-        Entries parseLog; // what appleseed refuses of the entries
-    };
-    const Case cases[] = {
-        {"float spline",
+    const char* name;
+    Vorn::DataPtr spline;
+    Entries expected;
+    Entries parseLog; // what appleseed refuses of the entries
+};
+
+std::vector<SplineCase> splineCases()
+{
+    return {
+        {"FloatSpline",
          floatSpline(Vorn::CubicBasisf::linear(), {{0.0f, 0.0f}, {1.0f, 1.0f}}),
          {"rampBasis=string linear", "rampPositions=float[] 0 1 ", "rampValues=float[] 0 1 "},
          {}},
-        {"colour spline of one point",
+        {"ColourSplineOfOnePoint",
          colourSpline(Vorn::CubicBasisf::catmullRom(), {{0.5f, Imath::Color3f(1.0f, 0.0f, 0.0f)}}),
          {"rampBasis=string catmull-rom", "rampPositions=float[] 0.5 ",
           "rampValues=color[] 1 0 0 "},
          {}},
-        {"colour spline points in ascending position",
+        {"ColourSplinePointsInAscendingPosition",
          colourSpline(Vorn::CubicBasisf::bezier(), {{1.0f, Imath::Color3f(0.0f, 0.0f, 1.0f)},
                                                     {0.0f, Imath::Color3f(1.0f, 0.5f, 0.25f)}}),
          {"rampBasis=string bezier", "rampPositions=float[] 0 1 ",
           "rampValues=color[] 1 0.5 0.25 0 0 1 "},
          {}},
-        {"shared positions are all kept, end points not doubled",
+        {"SharedPositionsAreAllKeptEndPointsNotDoubled",
          floatSpline(Vorn::CubicBasisf::bSpline(),
                      {{0.0f, 0.0f}, {0.5f, 1.0f}, {0.5f, 2.0f}, {1.0f, 1e-7f}}),
          {"rampBasis=string bspline", "rampPositions=float[] 0 0.5 0.5 1 ",
           "rampValues=float[] 0 1 2 1e-07 "},
          {}},
-        {"empty float spline",
+        {"EmptyFloatSpline",
          floatSpline(Vorn::CubicBasisf::linear(), {}),
          {"rampBasis=string linear", "rampPositions=float[] ", "rampValues=float[] "},
          {parseError("rampPositions", "expected at least 1 value, got 0"),
           parseError("rampValues", "expected at least 1 value, got 0")}},
-        {"empty colour spline",
+        {"EmptyColourSpline",
          colourSpline(Vorn::CubicBasisf::linear(), {}),
          {"rampBasis=string linear", "rampPositions=float[] ", "rampValues=color[] "},
          {parseError("rampPositions", "expected at least 1 value, got 0"),
           parseError("rampValues", "expected a positive multiple of 3 values, got 0")}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const renderer::ParamArray params =
-            VornAppleseed::ParameterAlgo::convertShaderParameters({{"ramp", c.spline}});
-        EXPECT_EQ(entries(params), c.expected);
-
-        // The parser accepts every entry but the ones it reports.
-        const Parsed parsed = parseOsl(params);
-        EXPECT_EQ(parsed.log, c.parseLog);
-        EXPECT_EQ(parsed.values.size() + parsed.log.size(), c.expected.size());
-    }
 }
+
+class ParameterAlgoSpline : public testing::TestWithParam<SplineCase>
+{
+};
+
+TEST_P(ParameterAlgoSpline, BecomesBasisPositionsAndValues)
+{
+    const SplineCase& c = GetParam();
+    const renderer::ParamArray params =
+        VornAppleseed::ParameterAlgo::convertShaderParameters({{"ramp", c.spline}});
+    EXPECT_EQ(entries(params), c.expected);
+
+    // The parser accepts every entry but the ones it reports.
+    const Parsed parsed = parseOsl(params);
+    EXPECT_EQ(parsed.log, c.parseLog);
+    EXPECT_EQ(parsed.values.size() + parsed.log.size(), c.expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSpline, testing::ValuesIn(splineCases()),
+                         TestUtils::CaseName());
 
 // The standard bases' matrices written as numbers, the b-spline's as the nearest floats, so that
 // a basis made from them is not one of the toolkit's own instances.
@@ -668,45 +710,52 @@ const Imath::M44f kLinearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0)
 const Imath::M44f kBSplineMatrix(-kSixth, 0.5f, -0.5f, kSixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
                                  kSixth, kTwoThirds, kSixth, 0);
 
-TEST(ParameterAlgo, SplineBasisIsDetectedExactly)
+struct SplineBasisCase
+{
+    const char* name;
+    Vorn::CubicBasisf basis;
+    const char* text;
+};
+
+std::vector<SplineBasisCase> splineBasisCases()
 {
     Imath::M44f bSplineOffByOneStep = kBSplineMatrix;
     bSplineOffByOneStep[3][1] = std::nextafter(kTwoThirds, 1.0f);
     Imath::M44f linearWithNegativeZero = kLinearMatrix;
     linearWithNegativeZero[0][0] = -0.0f;
 
-    struct Case
-    {
-        const char* name;
-        Vorn::CubicBasisf basis;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"bezier", Vorn::CubicBasisf::bezier(), "string bezier"},
-        {"b-spline", Vorn::CubicBasisf::bSpline(), "string bspline"},
-        {"linear", Vorn::CubicBasisf::linear(), "string linear"},
-        {"catmull-rom", Vorn::CubicBasisf::catmullRom(), "string catmull-rom"},
-        {"bezier from its numbers", Vorn::CubicBasisf(kBezierMatrix, 3), "string bezier"},
-        {"b-spline from the nearest floats", Vorn::CubicBasisf(kBSplineMatrix, 1),
-         "string bspline"},
-        {"negative zero equals zero", Vorn::CubicBasisf(linearWithNegativeZero, 1),
-         "string linear"},
-        {"bezier matrix with step 1", Vorn::CubicBasisf(kBezierMatrix, 1), "string catmull-rom"},
-        {"linear matrix with step 3", Vorn::CubicBasisf(kLinearMatrix, 3), "string catmull-rom"},
-        {"b-spline off by one float step", Vorn::CubicBasisf(bSplineOffByOneStep, 1),
+    return {
+        {"Bezier", Vorn::CubicBasisf::bezier(), "string bezier"},
+        {"BSpline", Vorn::CubicBasisf::bSpline(), "string bspline"},
+        {"Linear", Vorn::CubicBasisf::linear(), "string linear"},
+        {"CatmullRom", Vorn::CubicBasisf::catmullRom(), "string catmull-rom"},
+        {"BezierFromItsNumbers", Vorn::CubicBasisf(kBezierMatrix, 3), "string bezier"},
+        {"BSplineFromTheNearestFloats", Vorn::CubicBasisf(kBSplineMatrix, 1), "string bspline"},
+        {"NegativeZeroEqualsZero", Vorn::CubicBasisf(linearWithNegativeZero, 1), "string linear"},
+        {"BezierMatrixWithStep1", Vorn::CubicBasisf(kBezierMatrix, 1), "string catmull-rom"},
+        {"LinearMatrixWithStep3", Vorn::CubicBasisf(kLinearMatrix, 3), "string catmull-rom"},
+        {"BSplineOffByOneFloatStep", Vorn::CubicBasisf(bSplineOffByOneStep, 1),
          "string catmull-rom"},
-        {"identity", Vorn::CubicBasisf(Imath::M44f(), 1), "string catmull-rom"},
+        {"Identity", Vorn::CubicBasisf(Imath::M44f(), 1), "string catmull-rom"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const renderer::ParamArray params = VornAppleseed::ParameterAlgo::convertShaderParameters(
-            {{"f", floatSpline(c.basis, {{0.0f, 1.0f}})},
-             {"c", colourSpline(c.basis, {{0.0f, Imath::Color3f(1.0f)}})}});
-        EXPECT_STREQ(params.get("fBasis"), c.text);
-        EXPECT_STREQ(params.get("cBasis"), c.text);
-    }
 }
+
+class ParameterAlgoSplineBasis : public testing::TestWithParam<SplineBasisCase>
+{
+};
+
+TEST_P(ParameterAlgoSplineBasis, IsDetectedExactly)
+{
+    const SplineBasisCase& c = GetParam();
+    const renderer::ParamArray params = VornAppleseed::ParameterAlgo::convertShaderParameters(
+        {{"f", floatSpline(c.basis, {{0.0f, 1.0f}})},
+         {"c", colourSpline(c.basis, {{0.0f, Imath::Color3f(1.0f)}})}});
+    EXPECT_STREQ(params.get("fBasis"), c.text);
+    EXPECT_STREQ(params.get("cBasis"), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSplineBasis, testing::ValuesIn(splineBasisCases()),
+                         TestUtils::CaseName());
 
 // CTest runs every test in a process of its own, so these conversions are the first use of the
 // toolkit's standard bases: the threads build their bases from numbers, not from those instances.

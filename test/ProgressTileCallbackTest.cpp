@@ -4,6 +4,7 @@
 
 #include "Vorn/CapturingMessageHandler.h"
 
+#include "TestUtils.h"
 #include "appleseed/LogCapture.h"
 
 #include "foundation/image/image.h"
@@ -103,61 +104,73 @@ std::vector<std::string> lines(const std::vector<const char*>& progress)
     return result;
 }
 
-} // namespace
+using TestUtils::operator<<;
 
-TEST(ProgressTileCallback, WritesOneLinePerFinishedTile)
+struct TileCase
 {
-    struct Case
-    {
-        const char* m_name;
-        const char* m_resolution;
-        const char* m_tile_size;
-        std::vector<Event> m_events;
-        std::vector<const char*> m_progress;
-    };
+    const char* name;
+    const char* m_resolution;
+    const char* m_tile_size;
+    std::vector<Event> m_events;
+    std::vector<const char*> m_progress;
+};
+
+std::vector<TileCase> tileCases()
+{
     // 100 x 100 pixels in four tiles of 2,500.
     const std::vector<Event> fourTiles = {tileEnd(0, 0), tileEnd(1, 0), tileEnd(0, 1),
                                           tileEnd(1, 1)};
-    const Case cases[] = {
-        {"four tiles", "100 100", "50 50", fourTiles, {"25.0%", "50.0%", "75.0%", "100.0%"}},
-        {"three one-pixel tiles",
+    return {
+        {"FourTiles", "100 100", "50 50", fourTiles, {"25.0%", "50.0%", "75.0%", "100.0%"}},
+        {"ThreeOnePixelTiles",
          "3 1",
          "1 1",
          {tileEnd(0, 0), tileEnd(1, 0), tileEnd(2, 0)},
          {"33.3%", "66.7%", "100.0%"}},
-        {"edge tile smaller", "3 1", "2 1", {tileEnd(1, 0), tileEnd(0, 0)}, {"33.3%", "100.0%"}},
-        {"a finished frame leaves no count behind",
+        {"EdgeTileSmaller", "3 1", "2 1", {tileEnd(1, 0), tileEnd(0, 0)}, {"33.3%", "100.0%"}},
+        {"AFinishedFrameLeavesNoCountBehind",
          "100 100",
          "50 50",
          {tileEnd(0, 0), tileEnd(1, 0), tileEnd(0, 1), tileEnd(1, 1), tileEnd(1, 1)},
          {"25.0%", "50.0%", "75.0%", "100.0%", "25.0%"}},
-        {"a new frame after an aborted one starts from zero",
+        {"ANewFrameAfterAnAbortedOneStartsFromZero",
          "100 100",
          "50 50",
          {frameBegin, tileEnd(0, 0), tileEnd(1, 0), frameBegin, tileEnd(0, 0), tileEnd(1, 0),
           tileEnd(0, 1), tileEnd(1, 1)},
          {"25.0%", "50.0%", "25.0%", "50.0%", "75.0%", "100.0%"}},
-        {"other events neither count nor write",
+        {"OtherEventsNeitherCountNorWrite",
          "100 100",
          "50 50",
          {frameBegin, tileBegin(0, 0), progressiveUpdate, tileEnd(0, 0), tileBegin(1, 0), frameEnd,
           progressiveUpdate, tileEnd(1, 0)},
          {"25.0%", "50.0%"}},
     };
-    for (const Case& c : cases)
-    {
-        appleseed_test::GlobalLogCapture log;
-        const auto_release_ptr<renderer::Frame> frame = makeFrame(c.m_resolution, c.m_tile_size);
-        const auto_release_ptr<ProgressTileCallbackFactory> factory = makeFactory();
-        const auto_release_ptr<renderer::ITileCallback> callback(factory->create());
-        for (const Event& event : c.m_events)
-            play(*callback, *frame, event);
-
-        EXPECT_EQ(log.texts(), lines(c.m_progress)) << c.m_name;
-        for (const appleseed_test::CapturedMessage& message : log.messages())
-            EXPECT_EQ(message.m_category, foundation::LogMessage::Info) << c.m_name;
-    }
 }
+
+class ProgressTileCallbackTiles : public testing::TestWithParam<TileCase>
+{
+};
+
+TEST_P(ProgressTileCallbackTiles, WriteOneLinePerFinishedTile)
+{
+    const TileCase& c = GetParam();
+    appleseed_test::GlobalLogCapture log;
+    const auto_release_ptr<renderer::Frame> frame = makeFrame(c.m_resolution, c.m_tile_size);
+    const auto_release_ptr<ProgressTileCallbackFactory> factory = makeFactory();
+    const auto_release_ptr<renderer::ITileCallback> callback(factory->create());
+    for (const Event& event : c.m_events)
+        play(*callback, *frame, event);
+
+    EXPECT_EQ(log.texts(), lines(c.m_progress));
+    for (const appleseed_test::CapturedMessage& message : log.messages())
+        EXPECT_EQ(message.m_category, foundation::LogMessage::Info);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressTileCallbackTiles, testing::ValuesIn(tileCases()),
+                         TestUtils::CaseName());
+
+} // namespace
 
 // Needs the bundled layer's frame made around a given image (no appleseed has one).
 #if VORNAPPLESEED_TEST_BUNDLED_APPLESEED

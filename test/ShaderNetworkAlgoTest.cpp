@@ -8,9 +8,7 @@
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
-#include "Vorn/CapturingMessageHandler.h"
 #include "Vorn/Exception.h"
-#include "Vorn/MessageHandler.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -170,8 +168,7 @@ TEST(ShaderNetworkAlgo, LayersFollowTheWalkFromTheOutput)
          {"B.out->A.in", "A.out->B.in"}},
         {"shader feeding itself", {"A"}, {"A.out->A.in"}, "A.out", {"A"}, {"A.out->A.in"}},
     };
-    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
-    Vorn::MessageHandler::Scope scope(handler);
+    const TestUtils::CapturedMessages captured;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -181,7 +178,7 @@ TEST(ShaderNetworkAlgo, LayersFollowTheWalkFromTheOutput)
         EXPECT_EQ(layers(*group), c.layers);
         EXPECT_EQ(connections(*group), c.groupConnections);
     }
-    EXPECT_TRUE(handler->messages().empty());
+    EXPECT_TRUE(captured.lines().empty());
 }
 
 // Each layer's incoming connections are added right after it, once all their sources exist, and
@@ -372,8 +369,7 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotConvertBeforeMakingAnything)
          "Shader network connection \"tex.out\" -> \"surface.C\\0s.r\" contains a NUL "
          "character."},
     };
-    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
-    Vorn::MessageHandler::Scope scope(handler);
+    const TestUtils::CapturedMessages captured;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -386,7 +382,7 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotConvertBeforeMakingAnything)
             EXPECT_TRUE(c.network->isEqualTo(before.get()));
         }
     }
-    EXPECT_TRUE(handler->messages().empty());
+    EXPECT_TRUE(captured.lines().empty());
 }
 
 // Only what the output depends on is converted, so only that is checked.

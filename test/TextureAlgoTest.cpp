@@ -16,6 +16,8 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -135,42 +137,61 @@ TEST_P(TextureAlgoTest, TakenInstanceNameIsNumberedWhileTheTextureKeepsItsName)
     EXPECT_STREQ(m_instances.get_by_name("wood_instance")->get_texture_name(), "other");
 }
 
-// Both names reach appleseed as C strings, so a NUL would cut them short; nothing is made then
-// (each entity draws a unique id).
-TEST_P(TextureAlgoTest, RefusesNamesHoldingANulBeforeMakingAnything)
-{
-    using namespace std::string_literals;
-    struct Case
-    {
-        const char* name;
-        std::string textureName;
-        std::string fileName;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"texture name", "wo\0od"s, kFileName,
-         "Texture name \"wo\\0od\" contains a NUL character."},
-        {"file name", "wood", "maps/oak.exr\0.png"s,
-         "Texture file name \"maps/oak.exr\\0.png\" contains a NUL character."},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const foundation::UniqueID firstId = foundation::new_guid();
-        EXPECT_EQ(TestUtils::exceptionText(
-                      [&] {
-                          GetParam().create(m_textures, m_instances, m_searchPaths, c.textureName,
-                                            c.fileName);
-                      }),
-                  c.message);
-        EXPECT_TRUE(m_textures.empty());
-        EXPECT_TRUE(m_instances.empty());
-        EXPECT_EQ(foundation::new_guid(), firstId + 1);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(EntryPoints, TextureAlgoTest, ::testing::ValuesIn(kEntryPoints),
                          [](const ::testing::TestParamInfo<EntryPoint>& info)
                          { return std::string(info.param.name); });
+
+struct NulCase
+{
+    const char* name;
+    std::string textureName;
+    std::string fileName;
+    const char* message;
+};
+
+void PrintTo(const NulCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<NulCase> nulCases()
+{
+    using namespace std::string_literals;
+    return {
+        {"TextureName", "wo\0od"s, kFileName, "Texture name \"wo\\0od\" contains a NUL character."},
+        {"FileName", "wood", "maps/oak.exr\0.png"s,
+         "Texture file name \"maps/oak.exr\\0.png\" contains a NUL character."},
+    };
+}
+
+// Both names reach appleseed as C strings, so a NUL would cut them short; nothing is made then
+// (each entity draws a unique id). Every row runs through both entry points.
+class TextureAlgoNulName : public ::testing::TestWithParam<std::tuple<EntryPoint, NulCase>>
+{
+};
+
+TEST_P(TextureAlgoNulName, IsRefusedBeforeAnythingIsMade)
+{
+    const auto& [entryPoint, c] = GetParam();
+    foundation::SearchPaths searchPaths;
+    searchPaths.push_back_explicit_path("/project/textures");
+    renderer::TextureContainer textures;
+    renderer::TextureInstanceContainer instances;
+    const foundation::UniqueID firstId = foundation::new_guid();
+    EXPECT_EQ(
+        TestUtils::exceptionText(
+            [&]
+            { entryPoint.create(textures, instances, searchPaths, c.textureName, c.fileName); }),
+        c.message);
+    EXPECT_TRUE(textures.empty());
+    EXPECT_TRUE(instances.empty());
+    EXPECT_EQ(foundation::new_guid(), firstId + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextureAlgoNulName,
+    ::testing::Combine(::testing::ValuesIn(kEntryPoints), ::testing::ValuesIn(nulCases())),
+    [](const ::testing::TestParamInfo<std::tuple<EntryPoint, NulCase>>& info)
+    { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
 } // namespace
