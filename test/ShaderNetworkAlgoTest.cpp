@@ -360,6 +360,12 @@ TEST(ShaderNetworkAlgo, RefusesNetworksItCannotConvertBeforeMakingAnything)
                     new VornScene::Shader("Test/tex", "osl:shader",
                                           {{"sc\0ale"s, new Vorn::FloatData(1.0f)}})),
          "Parameter \"sc\\0ale\" of shader \"tex\" contains a NUL character."},
+        {"NUL in a string value",
+         withShader(chain, "tex",
+                    new VornScene::Shader("Test/tex", "osl:shader",
+                                          {{"file", new Vorn::StringData("wo\0od.tx"s)}})),
+         "String value \"wo\\0od.tx\" of parameter \"file\" of shader \"tex\" contains a NUL "
+         "character."},
         {"NUL in a source parameter",
          makeNetwork({"surface", "tex"}, {"tex.o\0ut->surface.Cs"s}, "surface.out"),
          "Shader network connection \"tex.o\\0ut\" -> \"surface.Cs\" contains a NUL "

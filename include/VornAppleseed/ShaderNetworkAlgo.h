@@ -54,6 +54,8 @@ namespace ShaderNetworkAlgo
 // - "Name \"<name>\" of shader \"<handle>\" contains a NUL character."
 // - "Type \"<type>\" of shader \"<handle>\" contains a NUL character."
 // - "Parameter \"<name>\" of shader \"<handle>\" contains a NUL character."
+// - "String value \"<text>\" of parameter \"<name>\" of shader \"<handle>\" contains a NUL
+//   character."
 // - "Shader network connection \"<src>.<param>\" -> \"<dst>.<param>\" contains a NUL character."
 // and one that no network passing the checks above can cause, as it stands for a fault of the
 // library or of the toolkit's component rewrite rather than of the input:

@@ -8,6 +8,7 @@
 
 #include "Vorn/Exception.h"
 #include "Vorn/InternedString.h"
+#include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/shadergroup.h"
@@ -126,6 +127,17 @@ void checkNames(const VornScene::Shader& shader, const Vorn::InternedString& han
             throw Vorn::Exception(
                 boost::format("Parameter \"%1%\" of shader \"%2%\" contains a NUL character.") %
                 visibleName(parameter.first.string()) % handle);
+        }
+        // String values are the only parameter values written as raw text.
+        const Vorn::Data* value = parameter.second.get();
+        if (value && value->typeId() == Vorn::StringDataTypeId &&
+            holdsNul(static_cast<const Vorn::StringData*>(value)->readable()))
+        {
+            throw Vorn::Exception(
+                boost::format("String value \"%1%\" of parameter \"%2%\" of shader \"%3%\" "
+                              "contains a NUL character.") %
+                visibleName(static_cast<const Vorn::StringData*>(value)->readable()) %
+                parameter.first % handle);
         }
     }
     // The source handle is checked when the walk reaches it; the destination is `handle`.
