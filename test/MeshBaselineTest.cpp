@@ -19,40 +19,6 @@ namespace
 
 typedef foundation::auto_release_ptr<renderer::MeshObject> MeshObjectPtr;
 
-void expectEqual(const renderer::MeshObject& ours, const renderer::MeshObject& loop)
-{
-    ASSERT_EQ(ours.get_vertex_count(), loop.get_vertex_count());
-    ASSERT_EQ(ours.get_vertex_normal_count(), loop.get_vertex_normal_count());
-    ASSERT_EQ(ours.get_tex_coords_count(), loop.get_tex_coords_count());
-    ASSERT_EQ(ours.get_triangle_count(), loop.get_triangle_count());
-    ASSERT_EQ(ours.get_motion_segment_count(), loop.get_motion_segment_count());
-    for (size_t i = 0; i < ours.get_vertex_count(); ++i)
-    {
-        ASSERT_EQ(ours.get_vertex(i), loop.get_vertex(i)) << "vertex " << i;
-        for (size_t key = 0; key < ours.get_motion_segment_count(); ++key)
-        {
-            ASSERT_EQ(ours.get_vertex_pose(i, key), loop.get_vertex_pose(i, key));
-        }
-    }
-    for (size_t i = 0; i < ours.get_vertex_normal_count(); ++i)
-    {
-        ASSERT_EQ(ours.get_vertex_normal(i), loop.get_vertex_normal(i)) << "normal " << i;
-        for (size_t key = 0; key < ours.get_motion_segment_count(); ++key)
-        {
-            ASSERT_EQ(ours.get_vertex_normal_pose(i, key), loop.get_vertex_normal_pose(i, key));
-        }
-    }
-    for (size_t i = 0; i < ours.get_tex_coords_count(); ++i)
-    {
-        ASSERT_EQ(ours.get_tex_coords(i), loop.get_tex_coords(i)) << "uv " << i;
-    }
-    for (size_t t = 0; t < ours.get_triangle_count(); ++t)
-    {
-        ASSERT_EQ(fieldsOf(ours.get_triangle(t)), fieldsOf(loop.get_triangle(t)))
-            << "triangle " << t;
-    }
-}
-
 struct BaselineCase
 {
     const char* name;
@@ -87,7 +53,7 @@ TEST_P(MeshBaselineLoop, MakesTheLibrarysStaticMesh)
     const MeshObjectPtr loop(
         MeshBaseline::convert(*mesh, GetParam().faces == Faces::Darts ? &corners : nullptr));
 
-    expectEqual(*ours, *loop);
+    MeshTestUtils::expectIdenticalMeshObjects(*ours, *loop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeshBaselineLoop, testing::ValuesIn(BaselineCases),
@@ -106,5 +72,5 @@ TEST(MeshBaselineLoop, MakesTheLibrarysDeformingMesh)
     const MeshObjectPtr ours(VornAppleseed::MeshAlgo::convert(samples));
     const MeshObjectPtr loop(MeshBaseline::convert(samples));
 
-    expectEqual(*ours, *loop);
+    MeshTestUtils::expectIdenticalMeshObjects(*ours, *loop);
 }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -207,6 +208,77 @@ inline testing::AssertionResult meetsAppleseedInvariants(const renderer::MeshObj
         return testing::AssertionFailure() << "missing pose: " << e.what();
     }
     return testing::AssertionSuccess();
+}
+
+// Bit patterns, so that equal values are exactly equal and a not-a-number compares too.
+inline std::array<std::uint32_t, 3> bitsOf(const renderer::GVector3& v)
+{
+    std::array<std::uint32_t, 3> bits;
+    std::memcpy(bits.data(), &v, sizeof(bits));
+    return bits;
+}
+
+inline std::array<std::uint32_t, 2> bitsOf(const renderer::GVector2& v)
+{
+    std::array<std::uint32_t, 2> bits;
+    std::memcpy(bits.data(), &v, sizeof(bits));
+    return bits;
+}
+
+// Every value of two mesh objects, bit for bit: counts, material slots, uvs, triangles, and every
+// vertex, normal and tangent with its poses.
+inline void expectIdenticalMeshObjects(const renderer::MeshObject& a, const renderer::MeshObject& b)
+{
+    ASSERT_EQ(a.get_vertex_count(), b.get_vertex_count());
+    ASSERT_EQ(a.get_vertex_normal_count(), b.get_vertex_normal_count());
+    ASSERT_EQ(a.get_vertex_tangent_count(), b.get_vertex_tangent_count());
+    ASSERT_EQ(a.get_tex_coords_count(), b.get_tex_coords_count());
+    ASSERT_EQ(a.get_triangle_count(), b.get_triangle_count());
+    ASSERT_EQ(a.get_motion_segment_count(), b.get_motion_segment_count());
+    ASSERT_EQ(a.get_material_slot_count(), b.get_material_slot_count());
+    for (size_t i = 0; i < a.get_material_slot_count(); ++i)
+    {
+        EXPECT_STREQ(a.get_material_slot(i), b.get_material_slot(i));
+    }
+    for (size_t i = 0; i < a.get_tex_coords_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_tex_coords(i)), bitsOf(b.get_tex_coords(i))) << "uv " << i;
+    }
+    for (size_t i = 0; i < a.get_triangle_count(); ++i)
+    {
+        EXPECT_EQ(fieldsOf(a.get_triangle(i)), fieldsOf(b.get_triangle(i))) << "triangle " << i;
+    }
+    const size_t segments = a.get_motion_segment_count();
+    for (size_t i = 0; i < a.get_vertex_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_vertex(i)), bitsOf(b.get_vertex(i))) << "vertex " << i;
+        for (size_t key = 0; key < segments; ++key)
+        {
+            EXPECT_EQ(bitsOf(a.get_vertex_pose(i, key)), bitsOf(b.get_vertex_pose(i, key)))
+                << "vertex " << i << " key " << key;
+        }
+    }
+    for (size_t i = 0; i < a.get_vertex_normal_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_vertex_normal(i)), bitsOf(b.get_vertex_normal(i))) << "N " << i;
+        for (size_t key = 0; key < segments; ++key)
+        {
+            EXPECT_EQ(bitsOf(a.get_vertex_normal_pose(i, key)),
+                      bitsOf(b.get_vertex_normal_pose(i, key)))
+                << "N " << i << " key " << key;
+        }
+    }
+    for (size_t i = 0; i < a.get_vertex_tangent_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(a.get_vertex_tangent(i)), bitsOf(b.get_vertex_tangent(i)))
+            << "uTangent " << i;
+        for (size_t key = 0; key < segments; ++key)
+        {
+            EXPECT_EQ(bitsOf(a.get_vertex_tangent_pose(i, key)),
+                      bitsOf(b.get_vertex_tangent_pose(i, key)))
+                << "uTangent " << i << " key " << key;
+        }
+    }
 }
 
 } // namespace MeshTestUtils
