@@ -1,5 +1,7 @@
 #include "VornAppleseed/VornLogTarget.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/CapturingMessageHandler.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -22,11 +24,10 @@ class VornLogTargetTest : public testing::Test
 protected:
     std::vector<Vorn::CapturingMessageHandler::Message> messages() const
     {
-        return m_handler->messages();
+        return m_captured.handler->messages();
     }
 
-    Vorn::CapturingMessageHandlerPtr m_handler = new Vorn::CapturingMessageHandler();
-    MessageHandler::Scope m_scope{m_handler};
+    TestUtils::CapturedMessages m_captured;
     foundation::auto_release_ptr<VornAppleseed::VornLogTarget> m_target{
         new VornAppleseed::VornLogTarget()};
 };
@@ -55,7 +56,7 @@ TEST_F(VornLogTargetTest, CategoriesBecomeToolkitLevels)
     };
     for (const Case& c : cases)
     {
-        m_handler->clear();
+        m_captured.handler->clear();
         m_target->write(static_cast<LogMessage::Category>(c.m_category), "file.cpp", 42,
                         "<header> ", c.m_name);
         const auto received = messages();
@@ -83,7 +84,7 @@ TEST_F(VornLogTargetTest, MessagesPassWhole)
     };
     for (const Case& c : cases)
     {
-        m_handler->clear();
+        m_captured.handler->clear();
         m_target->write(LogMessage::Warning, "file.cpp", 1, "header | ", c.m_message);
         const auto received = messages();
         ASSERT_EQ(received.size(), 1u) << c.m_name;
