@@ -1,6 +1,8 @@
 #include "Vorn/CubicBasis.h"
 #include "Vorn/Spline.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,9 +17,11 @@ namespace
 using Vorn::CubicBasisf;
 using Vorn::Splineff;
 
+using TestUtils::operator<<;
+
 struct BasisCase
 {
-    std::string name;
+    const char* name;
     const CubicBasisf& (*get)();
     unsigned step;
     float matrix[16];
@@ -26,14 +30,14 @@ struct BasisCase
 const std::vector<BasisCase>& basisCases()
 {
     static const std::vector<BasisCase> cases = {
-        {"bezier", &CubicBasisf::bezier, 3, {-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0}},
-        {"bSpline",
+        {"Bezier", &CubicBasisf::bezier, 3, {-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0}},
+        {"BSpline",
          &CubicBasisf::bSpline,
          1,
          {-0.16666667f, 0.5f, -0.5f, 0.16666667f, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f, 0, 0.16666667f,
           0.66666669f, 0.16666667f, 0}},
-        {"linear", &CubicBasisf::linear, 1, {0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0}},
-        {"catmullRom",
+        {"Linear", &CubicBasisf::linear, 1, {0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0}},
+        {"CatmullRom",
          &CubicBasisf::catmullRom,
          1,
          {-0.5f, 1.5f, -1.5f, 0.5f, 1, -2.5f, 2, -0.5f, -0.5f, 0, 0.5f, 0, 0, 1, 0, 0}},
@@ -54,14 +58,22 @@ void expectBasis(const BasisCase& c, const CubicBasisf& basis)
     }
 }
 
-TEST(VornSplineTest, StandardBasesAreExact)
+class VornSplineStandardBasis : public testing::TestWithParam<BasisCase>
 {
-    for (const BasisCase& c : basisCases())
-    {
-        SCOPED_TRACE(c.name);
-        expectBasis(c, c.get());
-        EXPECT_EQ(&c.get(), &c.get());
-    }
+};
+
+TEST_P(VornSplineStandardBasis, StandardBasesAreExact)
+{
+    const BasisCase& c = GetParam();
+    expectBasis(c, c.get());
+    EXPECT_EQ(&c.get(), &c.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VornSplineStandardBasis, testing::ValuesIn(basisCases()),
+                         TestUtils::CaseName());
+
+TEST(VornSplineTest, BSplineThirdsAndSixthsAreTheNearestFloatAndDouble)
+{
     EXPECT_EQ(CubicBasisf::bSpline().matrix[3][1], 2.0f / 3.0f);
     EXPECT_EQ(Vorn::CubicBasisd::bSpline().matrix[0][0], -1.0 / 6.0);
 }
@@ -102,7 +114,7 @@ TEST(VornSplineTest, StandardBasesBuiltConcurrentlyAreOneFullyBuiltInstance)
         for (size_t i = 0; i < cases.size(); ++i)
         {
             const BasisCase& c = cases[(i + t) % cases.size()];
-            SCOPED_TRACE(c.name + " on thread " + std::to_string(t));
+            SCOPED_TRACE(std::string(c.name) + " on thread " + std::to_string(t));
             EXPECT_EQ(seen[t][i], &c.get());
             expectBasis(c, values[t][i]);
         }
