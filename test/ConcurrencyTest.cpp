@@ -19,7 +19,6 @@
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
-#include "Vorn/CapturingMessageHandler.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -237,8 +236,7 @@ TEST(Concurrency, ConvertersOnSixteenThreadsGiveTheSingleThreadedResults)
 
 TEST(Concurrency, OneProgressCallbackFedFromSixteenThreadsReachesTheToolkitInOrder)
 {
-    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
-    const Vorn::MessageHandler::Scope scope(handler);
+    const TestUtils::CapturedMessages captured;
     const auto_release_ptr<VornAppleseed::VornLogTarget> target(new VornAppleseed::VornLogTarget());
     renderer::global_logger().add_target(target.get());
 
@@ -273,7 +271,7 @@ TEST(Concurrency, OneProgressCallbackFedFromSixteenThreadsReachesTheToolkitInOrd
     // Each frame's progress lines are the percentages of 1 to 4,096 tiles, in order.
     std::vector<std::string> progress, expected;
     size_t warnings = 0;
-    for (const auto& message : handler->messages())
+    for (const auto& message : captured.handler->messages())
     {
         EXPECT_EQ(message.context, "appleseed");
         if (message.level == Vorn::MessageHandler::Warning)

@@ -2,8 +2,6 @@
 
 #include "VornAppleseed/VornLogTarget.h"
 
-#include "Vorn/CapturingMessageHandler.h"
-
 #include "TestUtils.h"
 #include "appleseed/LogCapture.h"
 
@@ -277,8 +275,7 @@ TEST(ProgressTileCallback, ThreadsFinishingTilesAtOnceAddToOneCount)
 
 TEST(ProgressTileCallback, LinesReachTheToolkitThroughTheLogTarget)
 {
-    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
-    const Vorn::MessageHandler::Scope scope(handler);
+    const TestUtils::CapturedMessages captured;
     const auto_release_ptr<VornAppleseed::VornLogTarget> target(new VornAppleseed::VornLogTarget());
     renderer::global_logger().add_target(target.get());
 
@@ -289,15 +286,10 @@ TEST(ProgressTileCallback, LinesReachTheToolkitThroughTheLogTarget)
         callback->on_tile_end(frame.get(), x, 0);
     renderer::global_logger().remove_target(target.get());
 
-    const std::vector<std::string> expected = lines({"33.3%", "66.7%", "100.0%"});
-    const auto received = handler->messages();
-    ASSERT_EQ(received.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        EXPECT_EQ(received[i].level, Vorn::MessageHandler::Info) << i;
-        EXPECT_EQ(received[i].context, "appleseed") << i;
-        EXPECT_EQ(received[i].message, expected[i]) << i;
-    }
+    std::vector<std::string> expected;
+    for (const std::string& line : lines({"33.3%", "66.7%", "100.0%"}))
+        expected.push_back("INFO : appleseed : " + line);
+    EXPECT_EQ(captured.lines(), expected);
 }
 
 TEST(ProgressTileCallback, CountIsRightWhateverTheLogTargetDoes)

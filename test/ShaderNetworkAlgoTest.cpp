@@ -116,144 +116,163 @@ foundation::auto_release_ptr<renderer::ShaderGroup> convert(const ShaderNetwork*
         VornAppleseed::ShaderNetworkAlgo::convert(network));
 }
 
-TEST(ShaderNetworkAlgo, LayersFollowTheWalkFromTheOutput)
+using TestUtils::operator<<;
+
+struct WalkCase
 {
-    struct Case
-    {
-        const char* name;
-        Strings shaders;
-        Strings connections;
-        const char* output;
-        Strings layers;
-        Strings groupConnections;
-    };
-    const Case cases[] = {
-        {"one shader", {"surface"}, {}, "surface.out", {"surface"}, {}},
-        {"output parameter plays no part", {"surface"}, {}, "surface", {"surface"}, {}},
-        {"chain",
-         {"surface", "mix", "texture"},
-         {"texture.out->mix.in", "mix.out->surface.Cs"},
-         "surface.out",
-         {"texture", "mix", "surface"},
-         {"texture.out->mix.in", "mix.out->surface.Cs"}},
-        {"diamond",
-         {"D", "C", "B", "A"},
-         {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"},
-         "D.out",
-         {"A", "B", "C", "D"},
-         {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"}},
-        {"diamond whose output lists C first",
-         {"D", "C", "B", "A"},
-         {"C.out->D.y", "B.out->D.x", "A.out->B.in", "A.out->C.in"},
-         "D.out",
-         {"A", "C", "B", "D"},
-         {"A.out->C.in", "A.out->B.in", "C.out->D.y", "B.out->D.x"}},
-        {"one shader feeding two parameters",
-         {"B", "A"},
-         {"A.r->B.x", "A.g->B.y"},
-         "B.out",
-         {"A", "B"},
-         {"A.r->B.x", "A.g->B.y"}},
-        {"shaders off the output's path",
-         {"out", "A", "X", "Y"},
-         {"A.out->out.in", "A.out->X.in", "Y.out->X.other"},
-         "out.out",
-         {"A", "out"},
-         {"A.out->out.in"}},
-        {"loop",
-         {"A", "B"},
-         {"A.out->B.in", "B.out->A.in"},
-         "B.out",
-         {"A", "B"},
-         {"B.out->A.in", "A.out->B.in"}},
-        {"shader feeding itself", {"A"}, {"A.out->A.in"}, "A.out", {"A"}, {"A.out->A.in"}},
-    };
+    const char* name;
+    Strings shaders;
+    Strings connections;
+    const char* output;
+    Strings layers;
+    Strings groupConnections;
+};
+
+const WalkCase kWalkCases[] = {
+    {"OneShader", {"surface"}, {}, "surface.out", {"surface"}, {}},
+    {"OutputParameterPlaysNoPart", {"surface"}, {}, "surface", {"surface"}, {}},
+    {"Chain",
+     {"surface", "mix", "texture"},
+     {"texture.out->mix.in", "mix.out->surface.Cs"},
+     "surface.out",
+     {"texture", "mix", "surface"},
+     {"texture.out->mix.in", "mix.out->surface.Cs"}},
+    {"Diamond",
+     {"D", "C", "B", "A"},
+     {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"},
+     "D.out",
+     {"A", "B", "C", "D"},
+     {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"}},
+    {"DiamondWhoseOutputListsCFirst",
+     {"D", "C", "B", "A"},
+     {"C.out->D.y", "B.out->D.x", "A.out->B.in", "A.out->C.in"},
+     "D.out",
+     {"A", "C", "B", "D"},
+     {"A.out->C.in", "A.out->B.in", "C.out->D.y", "B.out->D.x"}},
+    {"OneShaderFeedingTwoParameters",
+     {"B", "A"},
+     {"A.r->B.x", "A.g->B.y"},
+     "B.out",
+     {"A", "B"},
+     {"A.r->B.x", "A.g->B.y"}},
+    {"ShadersOffTheOutputsPath",
+     {"out", "A", "X", "Y"},
+     {"A.out->out.in", "A.out->X.in", "Y.out->X.other"},
+     "out.out",
+     {"A", "out"},
+     {"A.out->out.in"}},
+    {"Loop",
+     {"A", "B"},
+     {"A.out->B.in", "B.out->A.in"},
+     "B.out",
+     {"A", "B"},
+     {"B.out->A.in", "A.out->B.in"}},
+    {"ShaderFeedingItself", {"A"}, {"A.out->A.in"}, "A.out", {"A"}, {"A.out->A.in"}},
+};
+
+class ShaderNetworkAlgoWalk : public testing::TestWithParam<WalkCase>
+{
+};
+
+TEST_P(ShaderNetworkAlgoWalk, LayersFollowTheWalkFromTheOutput)
+{
+    const WalkCase& c = GetParam();
     const TestUtils::CapturedMessages captured;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const VornScene::ShaderNetworkPtr network = makeNetwork(c.shaders, c.connections, c.output);
-        const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
-        EXPECT_STREQ(group->get_name(), "shader_group");
-        EXPECT_EQ(layers(*group), c.layers);
-        EXPECT_EQ(connections(*group), c.groupConnections);
-    }
+    const VornScene::ShaderNetworkPtr network = makeNetwork(c.shaders, c.connections, c.output);
+    const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+    EXPECT_STREQ(group->get_name(), "shader_group");
+    EXPECT_EQ(layers(*group), c.layers);
+    EXPECT_EQ(connections(*group), c.groupConnections);
     EXPECT_TRUE(captured.lines().empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderNetworkAlgoWalk, testing::ValuesIn(kWalkCases),
+                         TestUtils::CaseName());
+
+struct AdditionCase
+{
+    const char* name;
+    Strings shaders;
+    Strings connections;
+    const char* output;
+    Strings additions;
+};
+
+const AdditionCase kAdditionCases[] = {
+    {"Chain",
+     {"surface", "mix", "texture"},
+     {"texture.out->mix.in", "mix.out->surface.Cs"},
+     "surface.out",
+     {"layer texture", "layer mix", "texture.out->mix.in", "layer surface", "mix.out->surface.Cs"}},
+    {"Diamond",
+     {"D", "C", "B", "A"},
+     {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"},
+     "D.out",
+     {"layer A", "layer B", "A.out->B.in", "layer C", "A.out->C.in", "layer D", "B.out->D.x",
+      "C.out->D.y"}},
+    {"LoopClosesBeforeItsSourceLayerExists",
+     {"A", "B"},
+     {"A.out->B.in", "B.out->A.in"},
+     "B.out",
+     {"layer A", "B.out->A.in", "layer B", "A.out->B.in"}},
+};
+
+class ShaderNetworkAlgoAdditions : public testing::TestWithParam<AdditionCase>
+{
+};
+
 // Each layer's incoming connections are added right after it, once all their sources exist, and
 // before the next layer: not gathered at the end.
-TEST(ShaderNetworkAlgo, EachLayerIsFollowedByItsIncomingConnections)
+TEST_P(ShaderNetworkAlgoAdditions, EachLayerIsFollowedByItsIncomingConnections)
 {
-    struct Case
-    {
-        const char* name;
-        Strings shaders;
-        Strings connections;
-        const char* output;
-        Strings additions;
-    };
-    const Case cases[] = {
-        {"chain",
-         {"surface", "mix", "texture"},
-         {"texture.out->mix.in", "mix.out->surface.Cs"},
-         "surface.out",
-         {"layer texture", "layer mix", "texture.out->mix.in", "layer surface",
-          "mix.out->surface.Cs"}},
-        {"diamond",
-         {"D", "C", "B", "A"},
-         {"A.out->B.in", "A.out->C.in", "B.out->D.x", "C.out->D.y"},
-         "D.out",
-         {"layer A", "layer B", "A.out->B.in", "layer C", "A.out->C.in", "layer D", "B.out->D.x",
-          "C.out->D.y"}},
-        {"loop closes before its source layer exists",
-         {"A", "B"},
-         {"A.out->B.in", "B.out->A.in"},
-         "B.out",
-         {"layer A", "B.out->A.in", "layer B", "A.out->B.in"}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const VornScene::ShaderNetworkPtr network = makeNetwork(c.shaders, c.connections, c.output);
-        const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
-        EXPECT_EQ(additions(*group), c.additions);
-    }
+    const AdditionCase& c = GetParam();
+    const VornScene::ShaderNetworkPtr network = makeNetwork(c.shaders, c.connections, c.output);
+    const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+    EXPECT_EQ(additions(*group), c.additions);
 }
 
-TEST(ShaderNetworkAlgo, LayerTypeDropsTheOslPrefixOnly)
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderNetworkAlgoAdditions, testing::ValuesIn(kAdditionCases),
+                         TestUtils::CaseName());
+
+struct LayerTypeCase
 {
-    struct Case
-    {
-        const char* name;
-        const char* type;
-        const char* layerType;
-    };
-    const Case cases[] = {
-        {"prefixed", "osl:surface", "surface"},
-        {"without prefix", "surface", "surface"},
-        {"prefix in capitals", "OSL:surface", "OSL:surface"},
-        {"prefix in mixed case", "Osl:shader", "Osl:shader"},
-        {"prefix alone", "osl:", ""},
-        {"prefix without colon", "osl", "osl"},
-        {"prefix twice", "osl:osl:shader", "osl:shader"},
-        {"prefix not at the start", " osl:shader", " osl:shader"},
-        {"empty", "", ""},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        VornScene::ShaderNetworkPtr network = new ShaderNetwork();
-        network->addShader("layer1", new VornScene::Shader("as_disney_material", c.type));
-        network->setOutput(ShaderNetwork::Parameter("layer1", "out"));
-        const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
-        ASSERT_EQ(group->shaders().size(), 1u);
-        const renderer::Shader* shader = group->shaders().get_by_index(0);
-        EXPECT_STREQ(shader->get_type(), c.layerType);
-        EXPECT_STREQ(shader->get_shader(), "as_disney_material");
-        EXPECT_STREQ(shader->get_layer(), "layer1");
-    }
+    const char* name;
+    const char* type;
+    const char* layerType;
+};
+
+const LayerTypeCase kLayerTypeCases[] = {
+    {"Prefixed", "osl:surface", "surface"},
+    {"WithoutPrefix", "surface", "surface"},
+    {"PrefixInCapitals", "OSL:surface", "OSL:surface"},
+    {"PrefixInMixedCase", "Osl:shader", "Osl:shader"},
+    {"PrefixAlone", "osl:", ""},
+    {"PrefixWithoutColon", "osl", "osl"},
+    {"PrefixTwice", "osl:osl:shader", "osl:shader"},
+    {"PrefixNotAtTheStart", " osl:shader", " osl:shader"},
+    {"Empty", "", ""},
+};
+
+class ShaderNetworkAlgoLayerType : public testing::TestWithParam<LayerTypeCase>
+{
+};
+
+TEST_P(ShaderNetworkAlgoLayerType, DropsTheOslPrefixOnly)
+{
+    const LayerTypeCase& c = GetParam();
+    VornScene::ShaderNetworkPtr network = new ShaderNetwork();
+    network->addShader("layer1", new VornScene::Shader("as_disney_material", c.type));
+    network->setOutput(ShaderNetwork::Parameter("layer1", "out"));
+    const foundation::auto_release_ptr<renderer::ShaderGroup> group = convert(network.get());
+    ASSERT_EQ(group->shaders().size(), 1u);
+    const renderer::Shader* shader = group->shaders().get_by_index(0);
+    EXPECT_STREQ(shader->get_type(), c.layerType);
+    EXPECT_STREQ(shader->get_shader(), "as_disney_material");
+    EXPECT_STREQ(shader->get_layer(), "layer1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderNetworkAlgoLayerType, testing::ValuesIn(kLayerTypeCases),
+                         TestUtils::CaseName());
 
 TEST(ShaderNetworkAlgo, LayerParametersAreTheShadersOslTexts)
 {
@@ -308,88 +327,97 @@ VornScene::ShaderNetworkPtr withShader(const VornScene::ShaderNetworkPtr& networ
     return result;
 }
 
-// A network is refused as the caller wrote it, before the component rewrite and before any group
-// exists: the caller's network stays as it was, messages name the caller's own connections, and
-// no appleseed entity is made (each would draw a unique id).
-TEST(ShaderNetworkAlgo, RefusesNetworksItCannotConvertBeforeMakingAnything)
+struct RefusalCase
 {
-    struct Case
-    {
-        const char* name;
-        VornScene::ShaderNetworkPtr network;
-        std::string message;
-    };
+    const char* name;
+    VornScene::ShaderNetworkPtr network;
+    std::string message;
+};
+
+std::vector<RefusalCase> refusalCases()
+{
     const VornScene::ShaderNetworkPtr chain =
         makeNetwork({"surface", "tex"}, {"tex.out->surface.Cs"}, "surface.out");
-    const Case cases[] = {
-        {"null network", nullptr, "Shader network is null."},
-        {"no output", makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r"}, ""),
+    return {
+        {"NullNetwork", nullptr, "Shader network is null."},
+        {"NoOutput", makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r"}, ""),
          "Shader network has no output."},
-        {"output names no shader", makeNetwork({"surface"}, {}, "missing.out"),
+        {"OutputNamesNoShader", makeNetwork({"surface"}, {}, "missing.out"),
          "Shader network output names unknown shader \"missing\"."},
-        {"connection from no shader",
+        {"ConnectionFromNoShader",
          makeNetwork({"surface"}, {"ghost.out->surface.Cs"}, "surface.out"),
          "Shader network connection \"ghost.out\" -> \"surface.Cs\" comes from unknown shader "
          "\"ghost\"."},
-        {"connection from no shader deeper in",
+        {"ConnectionFromNoShaderDeeperIn",
          makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r", "ghost.out->mix.in"},
                      "surface.out"),
          "Shader network connection \"ghost.out\" -> \"mix.in\" comes from unknown shader "
          "\"ghost\"."},
-        {"component connection from no shader names the caller's connection",
+        {"ComponentConnectionFromNoShaderNamesTheCallersConnection",
          makeNetwork({"b"}, {"ghost.out.r->b.y"}, "b.out"),
          "Shader network connection \"ghost.out.r\" -> \"b.y\" comes from unknown shader "
          "\"ghost\"."},
-        {"component connection into a component from no shader",
+        {"ComponentConnectionIntoAComponentFromNoShader",
          makeNetwork({"b"}, {"ghost.out.r->b.Cs.g"}, "b.out"),
          "Shader network connection \"ghost.out.r\" -> \"b.Cs.g\" comes from unknown shader "
          "\"ghost\"."},
-        {"NUL in the output's handle", makeNetwork({"a", "a\0b"s}, {}, "a\0b.out"s),
+        {"NulInTheOutputsHandle", makeNetwork({"a", "a\0b"s}, {}, "a\0b.out"s),
          "Shader handle \"a\\0b\" contains a NUL character."},
-        {"NUL in an input's handle, beside the handle it would become",
+        {"NulInAnInputsHandleBesideTheHandleItWouldBecome",
          makeNetwork({"a", "a\0b"s}, {"a\0b.out->a.in"s}, "a.out"),
          "Shader handle \"a\\0b\" contains a NUL character."},
-        {"NUL in a shader name",
+        {"NulInAShaderName",
          withShader(chain, "tex", new VornScene::Shader("Tex\0ture"s, "osl:shader")),
          "Name \"Tex\\0ture\" of shader \"tex\" contains a NUL character."},
-        {"NUL in a shader type",
+        {"NulInAShaderType",
          withShader(chain, "surface", new VornScene::Shader("Surface", "osl:\0surface"s)),
          "Type \"osl:\\0surface\" of shader \"surface\" contains a NUL character."},
-        {"NUL in a parameter name",
+        {"NulInAParameterName",
          withShader(chain, "tex",
                     new VornScene::Shader("Test/tex", "osl:shader",
                                           {{"sc\0ale"s, new Vorn::FloatData(1.0f)}})),
          "Parameter \"sc\\0ale\" of shader \"tex\" contains a NUL character."},
-        {"NUL in a string value",
+        {"NulInAStringValue",
          withShader(chain, "tex",
                     new VornScene::Shader("Test/tex", "osl:shader",
                                           {{"file", new Vorn::StringData("wo\0od.tx"s)}})),
          "String value \"wo\\0od.tx\" of parameter \"file\" of shader \"tex\" contains a NUL "
          "character."},
-        {"NUL in a source parameter",
+        {"NulInASourceParameter",
          makeNetwork({"surface", "tex"}, {"tex.o\0ut->surface.Cs"s}, "surface.out"),
          "Shader network connection \"tex.o\\0ut\" -> \"surface.Cs\" contains a NUL "
          "character."},
-        {"NUL in a destination component parameter",
+        {"NulInADestinationComponentParameter",
          makeNetwork({"surface", "tex"}, {"tex.out->surface.C\0s.r"s}, "surface.out"),
          "Shader network connection \"tex.out\" -> \"surface.C\\0s.r\" contains a NUL "
          "character."},
     };
+}
+
+class ShaderNetworkAlgoRefusal : public testing::TestWithParam<RefusalCase>
+{
+};
+
+// A network is refused as the caller wrote it, before the component rewrite and before any group
+// exists: the caller's network stays as it was, messages name the caller's own connections, and
+// no appleseed entity is made (each would draw a unique id).
+TEST_P(ShaderNetworkAlgoRefusal, RefusesNetworksItCannotConvertBeforeMakingAnything)
+{
+    const RefusalCase& c = GetParam();
     const TestUtils::CapturedMessages captured;
-    for (const Case& c : cases)
+    const VornScene::ShaderNetworkPtr before = c.network ? c.network->copy() : nullptr;
+    const foundation::UniqueID firstId = foundation::new_guid();
+    EXPECT_EQ(TestUtils::exceptionText([&] { convert(c.network.get()); }), c.message);
+    EXPECT_EQ(foundation::new_guid(), firstId + 1);
+    if (c.network)
     {
-        SCOPED_TRACE(c.name);
-        const VornScene::ShaderNetworkPtr before = c.network ? c.network->copy() : nullptr;
-        const foundation::UniqueID firstId = foundation::new_guid();
-        EXPECT_EQ(TestUtils::exceptionText([&] { convert(c.network.get()); }), c.message);
-        EXPECT_EQ(foundation::new_guid(), firstId + 1);
-        if (c.network)
-        {
-            EXPECT_TRUE(c.network->isEqualTo(before.get()));
-        }
+        EXPECT_TRUE(c.network->isEqualTo(before.get()));
     }
     EXPECT_TRUE(captured.lines().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderNetworkAlgoRefusal, testing::ValuesIn(refusalCases()),
+                         TestUtils::CaseName());
 
 // Only what the output depends on is converted, so only that is checked.
 TEST(ShaderNetworkAlgo, ShadersOffTheOutputsPathAreNotChecked)

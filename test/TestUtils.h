@@ -1,8 +1,11 @@
 #ifndef VORNAPPLESEED_TEST_TEST_UTILS_H
 #define VORNAPPLESEED_TEST_TEST_UTILS_H
 
-// What every test file may share: names for the rows of a table of cases, the text of a thrown
-// exception, captured toolkit messages, and a count of the appleseed entities a call created.
+// What every test file may share: names for the rows of a table of cases (CaseName.h), the text of
+// a thrown exception, captured toolkit messages, and a count of the appleseed entities a call
+// created.
+
+#include "CaseName.h"
 
 #include "Vorn/CapturingMessageHandler.h"
 #include "Vorn/Exception.h"
@@ -11,33 +14,11 @@
 #include "foundation/utility/uid.h"
 #include "renderer/api/object.h"
 
-#include <ostream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace TestUtils
 {
-
-// Names the instances of a table of cases after the rows' `name` member, so that a failure says
-// which row failed.
-struct CaseName
-{
-    template <typename Info>
-    std::string operator()(const Info& info) const
-    {
-        return info.param.name;
-    }
-};
-
-// Prints a row of a table of cases (a struct whose `name` is a C string) as its name; bring it
-// into the namespace of the rows with `using TestUtils::operator<<;` so that GoogleTest finds it.
-template <typename Case, typename = std::enable_if_t<
-                             std::is_same_v<std::decay_t<decltype(Case::name)>, const char*>>>
-std::ostream& operator<<(std::ostream& stream, const Case& c)
-{
-    return stream << c.name;
-}
 
 // The text of the exception of type E (Vorn::Exception unless named) that `f` throws;
 // "<no exception>" when it throws none. Exceptions of other types pass through.

@@ -91,6 +91,8 @@ void expectKeys(const renderer::TransformSequence& sequence, const std::vector<K
     }
 }
 
+using TestUtils::operator<<;
+
 struct TransformCase
 {
     const char* name;
@@ -132,17 +134,22 @@ std::vector<TransformCase> transformCases()
     };
 }
 
-TEST(TransformAlgoTest, MakeTransformTransposesAndInvertsInDouble)
+class TransformAlgoMakeTransform : public testing::TestWithParam<TransformCase>
 {
-    for (const TransformCase& c : transformCases())
-    {
-        const foundation::Transformd transform = converted(c.input);
-        expectMatrix(std::string(c.name) + " local-to-parent", transform.get_local_to_parent(),
-                     c.localToParent);
-        expectMatrix(std::string(c.name) + " parent-to-local", transform.get_parent_to_local(),
-                     c.parentToLocal);
-    }
+};
+
+TEST_P(TransformAlgoMakeTransform, MakeTransformTransposesAndInvertsInDouble)
+{
+    const TransformCase& c = GetParam();
+    const foundation::Transformd transform = converted(c.input);
+    expectMatrix(std::string(c.name) + " local-to-parent", transform.get_local_to_parent(),
+                 c.localToParent);
+    expectMatrix(std::string(c.name) + " parent-to-local", transform.get_parent_to_local(),
+                 c.parentToLocal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransformAlgoMakeTransform, testing::ValuesIn(transformCases()),
+                         TestUtils::CaseName());
 
 TEST(TransformAlgoTest, WideningGoesThroughNoDecimalForm)
 {

@@ -1,5 +1,7 @@
 #include "VornAppleseed/VornLogTarget.h"
 
+#include "TestUtils.h"
+
 #include "Vorn/CapturingMessageHandler.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -22,74 +24,95 @@ class VornLogTargetTest : public testing::Test
 protected:
     std::vector<Vorn::CapturingMessageHandler::Message> messages() const
     {
-        return m_handler->messages();
+        return m_captured.handler->messages();
     }
 
-    Vorn::CapturingMessageHandlerPtr m_handler = new Vorn::CapturingMessageHandler();
-    MessageHandler::Scope m_scope{m_handler};
+    TestUtils::CapturedMessages m_captured;
     foundation::auto_release_ptr<VornAppleseed::VornLogTarget> m_target{
         new VornAppleseed::VornLogTarget()};
 };
 
 } // namespace
 
-TEST_F(VornLogTargetTest, CategoriesBecomeToolkitLevels)
+namespace
 {
-    struct Case
-    {
-        const char* m_name;
-        int m_category;
-        MessageHandler::Level m_level;
-    };
-    // The enum's range holds 0 to 7, so 5 to 7 are the values outside it that a category can
-    // carry without undefined behaviour.
-    const Case cases[] = {
-        {"debug", LogMessage::Debug, MessageHandler::Debug},
-        {"info", LogMessage::Info, MessageHandler::Info},
-        {"warning", LogMessage::Warning, MessageHandler::Warning},
-        {"error", LogMessage::Error, MessageHandler::Error},
-        {"fatal", LogMessage::Fatal, MessageHandler::Error},
-        {"category count", LogMessage::NumMessageCategories, MessageHandler::Info},
-        {"six", 6, MessageHandler::Info},
-        {"seven", 7, MessageHandler::Info},
-    };
-    for (const Case& c : cases)
-    {
-        m_handler->clear();
-        m_target->write(static_cast<LogMessage::Category>(c.m_category), "file.cpp", 42,
-                        "<header> ", c.m_name);
-        const auto received = messages();
-        ASSERT_EQ(received.size(), 1u) << c.m_name;
-        EXPECT_EQ(received[0].level, c.m_level) << c.m_name;
-        EXPECT_EQ(received[0].context, "appleseed") << c.m_name;
-        EXPECT_EQ(received[0].message, c.m_name) << c.m_name;
-    }
+
+using TestUtils::operator<<;
+
+struct CategoryCase
+{
+    const char* name;
+    int category;
+    MessageHandler::Level level;
+    const char* message;
+};
+
+// The enum's range holds 0 to 7, so 5 to 7 are the values outside it that a category can carry
+// without undefined behaviour.
+const CategoryCase kCategoryCases[] = {
+    {"Debug", LogMessage::Debug, MessageHandler::Debug, "debug"},
+    {"Info", LogMessage::Info, MessageHandler::Info, "info"},
+    {"Warning", LogMessage::Warning, MessageHandler::Warning, "warning"},
+    {"Error", LogMessage::Error, MessageHandler::Error, "error"},
+    {"Fatal", LogMessage::Fatal, MessageHandler::Error, "fatal"},
+    {"CategoryCount", LogMessage::NumMessageCategories, MessageHandler::Info, "category count"},
+    {"Six", 6, MessageHandler::Info, "six"},
+    {"Seven", 7, MessageHandler::Info, "seven"},
+};
+
+class VornLogTargetCategory : public VornLogTargetTest,
+                              public testing::WithParamInterface<CategoryCase>
+{
+};
+
+TEST_P(VornLogTargetCategory, CategoriesBecomeToolkitLevels)
+{
+    const CategoryCase& c = GetParam();
+    m_target->write(static_cast<LogMessage::Category>(c.category), "file.cpp", 42, "<header> ",
+                    c.message);
+    const auto received = messages();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].level, c.level);
+    EXPECT_EQ(received[0].context, "appleseed");
+    EXPECT_EQ(received[0].message, c.message);
 }
 
-TEST_F(VornLogTargetTest, MessagesPassWhole)
+INSTANTIATE_TEST_SUITE_P(Cases, VornLogTargetCategory, testing::ValuesIn(kCategoryCases),
+                         TestUtils::CaseName());
+
+struct WholeMessageCase
 {
-    struct Case
-    {
-        const char* m_name;
-        const char* m_message;
-        const char* m_expected;
-    };
-    const Case cases[] = {
-        {"several lines", "first line\nsecond line\n\nfourth line", nullptr},
-        {"blanks and a trailing break", "  indented\tand tabbed  \n", nullptr},
-        {"percent signs", "100% done %s %d", nullptr},
-        {"empty", "", nullptr},
-        {"null", nullptr, ""},
-    };
-    for (const Case& c : cases)
-    {
-        m_handler->clear();
-        m_target->write(LogMessage::Warning, "file.cpp", 1, "header | ", c.m_message);
-        const auto received = messages();
-        ASSERT_EQ(received.size(), 1u) << c.m_name;
-        EXPECT_EQ(received[0].message, c.m_expected ? c.m_expected : c.m_message) << c.m_name;
-    }
+    const char* name;
+    const char* message;
+    const char* expected;
+};
+
+const WholeMessageCase kWholeMessageCases[] = {
+    {"SeveralLines", "first line\nsecond line\n\nfourth line", nullptr},
+    {"BlanksAndATrailingBreak", "  indented\tand tabbed  \n", nullptr},
+    {"PercentSigns", "100% done %s %d", nullptr},
+    {"Empty", "", nullptr},
+    {"Null", nullptr, ""},
+};
+
+class VornLogTargetWholeMessage : public VornLogTargetTest,
+                                  public testing::WithParamInterface<WholeMessageCase>
+{
+};
+
+TEST_P(VornLogTargetWholeMessage, MessagesPassWhole)
+{
+    const WholeMessageCase& c = GetParam();
+    m_target->write(LogMessage::Warning, "file.cpp", 1, "header | ", c.message);
+    const auto received = messages();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, c.expected ? c.expected : c.message);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, VornLogTargetWholeMessage, testing::ValuesIn(kWholeMessageCases),
+                         TestUtils::CaseName());
+
+} // namespace
 
 TEST_F(VornLogTargetTest, GlobalLoggerMessagesArriveWithoutHeaderFileOrLine)
 {

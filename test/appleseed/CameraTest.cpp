@@ -1,38 +1,83 @@
 #include "renderer/api/camera.h"
 #include "renderer/api/utility.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using foundation::auto_release_ptr;
 
-TEST(CameraFactoryRegistrar, FindsTheThreeBuiltInModels)
+namespace
+{
+
+using TestUtils::operator<<;
+
+struct ModelCase
+{
+    const char* name;
+    const char* model;
+};
+
+const ModelCase built_in_models[] = {
+    {"Pinhole", "pinhole_camera"},
+    {"ThinLens", "thinlens_camera"},
+    {"Orthographic", "orthographic_camera"},
+};
+
+class CameraFactoryRegistrarBuiltIn : public testing::TestWithParam<ModelCase>
+{
+};
+
+const ModelCase unknown_models[] = {
+    {"Fisheye", "fisheye_camera"},
+    {"Capitalised", "Pinhole_camera"},
+    {"Empty", ""},
+    {"WithoutSuffix", "pinhole"},
+};
+
+class CameraFactoryRegistrarUnknown : public testing::TestWithParam<ModelCase>
+{
+};
+
+} // namespace
+
+TEST_P(CameraFactoryRegistrarBuiltIn, FindsTheThreeBuiltInModels)
+{
+    const char* model = GetParam().model;
+    foundation::SearchPaths search_paths;
+    const renderer::CameraFactoryRegistrar registrar(search_paths);
+    const renderer::ICameraFactory* factory = registrar.lookup(model);
+    ASSERT_NE(factory, nullptr);
+    EXPECT_STREQ(factory->get_model(), model);
+
+    renderer::ParamArray params;
+    params.insert("focal_length", 3.5f);
+    auto_release_ptr<renderer::Camera> camera = factory->create("camera", params);
+    ASSERT_TRUE(camera);
+    EXPECT_STREQ(camera->get_model(), model);
+    EXPECT_STREQ(camera->get_name(), "camera");
+    EXPECT_EQ(camera->get_class_uid(), renderer::Camera::get_class_uid());
+    EXPECT_TRUE(camera->transform_sequence().empty());
+
+    // The camera keeps its own copy of the parameters.
+    params.insert("focal_length", "changed");
+    EXPECT_STREQ(camera->get_parameters().get("focal_length"), "3.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraFactoryRegistrarBuiltIn, testing::ValuesIn(built_in_models),
+                         TestUtils::CaseName());
+
+TEST_P(CameraFactoryRegistrarUnknown, FindsNoOtherModel)
 {
     foundation::SearchPaths search_paths;
     const renderer::CameraFactoryRegistrar registrar(search_paths);
-    for (const char* model : {"pinhole_camera", "thinlens_camera", "orthographic_camera"})
-    {
-        const renderer::ICameraFactory* factory = registrar.lookup(model);
-        ASSERT_NE(factory, nullptr) << model;
-        EXPECT_STREQ(factory->get_model(), model);
-
-        renderer::ParamArray params;
-        params.insert("focal_length", 3.5f);
-        auto_release_ptr<renderer::Camera> camera = factory->create("camera", params);
-        ASSERT_TRUE(camera) << model;
-        EXPECT_STREQ(camera->get_model(), model);
-        EXPECT_STREQ(camera->get_name(), "camera");
-        EXPECT_EQ(camera->get_class_uid(), renderer::Camera::get_class_uid());
-        EXPECT_TRUE(camera->transform_sequence().empty()) << model;
-
-        // The camera keeps its own copy of the parameters.
-        params.insert("focal_length", "changed");
-        EXPECT_STREQ(camera->get_parameters().get("focal_length"), "3.5") << model;
-    }
-    for (const char* unknown : {"fisheye_camera", "Pinhole_camera", "", "pinhole"})
-        EXPECT_EQ(registrar.lookup(unknown), nullptr) << unknown;
+    EXPECT_EQ(registrar.lookup(GetParam().model), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraFactoryRegistrarUnknown, testing::ValuesIn(unknown_models),
+                         TestUtils::CaseName());
 
 TEST(CameraFactoryRegistrar, CamerasOutliveTheRegistrar)
 {

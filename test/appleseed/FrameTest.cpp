@@ -1,5 +1,7 @@
 #include "appleseed/LogCapture.h"
 
+#include "CaseName.h"
+
 #include "foundation/image/canvasproperties.h"
 #include "foundation/image/image.h"
 #include "foundation/image/tile.h"
@@ -29,56 +31,65 @@ auto_release_ptr<renderer::Frame> make_frame(const char* resolution, const char*
     return renderer::FrameFactory::create("beauty", params);
 }
 
+using TestUtils::operator<<;
+
+struct TilingCase
+{
+    const char* name;
+    const char* resolution;
+    const char* tile_size;
+    size_t width, height, tile_width, tile_height;
+    size_t tiles_x, tiles_y, last_width, last_height;
+};
+
+const TilingCase tiling_cases[] = {
+    {"Defaults", nullptr, nullptr, 512, 512, 32, 32, 16, 16, 32, 32},
+    {"EdgeTiles", "100 50", "32 16", 100, 50, 32, 16, 4, 4, 4, 2},
+    {"ExactFit", "64 32", "32 32", 64, 32, 32, 32, 2, 1, 32, 32},
+    {"TileLargerThanFrame", "10 5", "32 32", 10, 5, 32, 32, 1, 1, 10, 5},
+    {"OnePixelTiles", "3 1", "1 1", 3, 1, 1, 1, 3, 1, 1, 1},
+};
+
+class FrameTiling : public testing::TestWithParam<TilingCase>
+{
+};
+
 } // namespace
 
-TEST(Frame, CountsTilesAndPixelsWithEdgeTiles)
+TEST_P(FrameTiling, CountsTilesAndPixelsWithEdgeTiles)
 {
-    struct Case
-    {
-        const char* m_name;
-        const char* m_resolution;
-        const char* m_tile_size;
-        size_t m_width, m_height, m_tile_width, m_tile_height;
-        size_t m_tiles_x, m_tiles_y, m_last_width, m_last_height;
-    };
-    const Case cases[] = {
-        {"defaults", nullptr, nullptr, 512, 512, 32, 32, 16, 16, 32, 32},
-        {"edge tiles", "100 50", "32 16", 100, 50, 32, 16, 4, 4, 4, 2},
-        {"exact fit", "64 32", "32 32", 64, 32, 32, 32, 2, 1, 32, 32},
-        {"tile larger than frame", "10 5", "32 32", 10, 5, 32, 32, 1, 1, 10, 5},
-        {"one pixel tiles", "3 1", "1 1", 3, 1, 1, 1, 3, 1, 1, 1},
-    };
-    for (const Case& c : cases)
-    {
-        const auto_release_ptr<renderer::Frame> frame = make_frame(c.m_resolution, c.m_tile_size);
-        const foundation::Image& image = frame->image();
-        const CanvasProperties& props = image.properties();
-        EXPECT_EQ(props.m_canvas_width, c.m_width) << c.m_name;
-        EXPECT_EQ(props.m_canvas_height, c.m_height) << c.m_name;
-        EXPECT_EQ(props.m_tile_width, c.m_tile_width) << c.m_name;
-        EXPECT_EQ(props.m_tile_height, c.m_tile_height) << c.m_name;
-        EXPECT_EQ(props.m_tile_count_x, c.m_tiles_x) << c.m_name;
-        EXPECT_EQ(props.m_tile_count_y, c.m_tiles_y) << c.m_name;
-        EXPECT_EQ(props.m_tile_count, c.m_tiles_x * c.m_tiles_y) << c.m_name;
-        EXPECT_EQ(props.m_pixel_count, c.m_width * c.m_height) << c.m_name;
-        EXPECT_EQ(props.get_tile_width(c.m_tiles_x - 1), c.m_last_width) << c.m_name;
-        EXPECT_EQ(props.get_tile_height(c.m_tiles_y - 1), c.m_last_height) << c.m_name;
+    const TilingCase& c = GetParam();
+    const auto_release_ptr<renderer::Frame> frame = make_frame(c.resolution, c.tile_size);
+    const foundation::Image& image = frame->image();
+    const CanvasProperties& props = image.properties();
+    EXPECT_EQ(props.m_canvas_width, c.width);
+    EXPECT_EQ(props.m_canvas_height, c.height);
+    EXPECT_EQ(props.m_tile_width, c.tile_width);
+    EXPECT_EQ(props.m_tile_height, c.tile_height);
+    EXPECT_EQ(props.m_tile_count_x, c.tiles_x);
+    EXPECT_EQ(props.m_tile_count_y, c.tiles_y);
+    EXPECT_EQ(props.m_tile_count, c.tiles_x * c.tiles_y);
+    EXPECT_EQ(props.m_pixel_count, c.width * c.height);
+    EXPECT_EQ(props.get_tile_width(c.tiles_x - 1), c.last_width);
+    EXPECT_EQ(props.get_tile_height(c.tiles_y - 1), c.last_height);
 
-        // The tiles cover every pixel exactly once.
-        size_t pixels = 0;
-        for (size_t y = 0; y < props.m_tile_count_y; ++y)
+    // The tiles cover every pixel exactly once.
+    size_t pixels = 0;
+    for (size_t y = 0; y < props.m_tile_count_y; ++y)
+    {
+        for (size_t x = 0; x < props.m_tile_count_x; ++x)
         {
-            for (size_t x = 0; x < props.m_tile_count_x; ++x)
-            {
-                const foundation::Tile& tile = image.tile(x, y);
-                EXPECT_EQ(tile.get_width(), props.get_tile_width(x)) << c.m_name;
-                EXPECT_EQ(tile.get_height(), props.get_tile_height(y)) << c.m_name;
-                pixels += tile.get_pixel_count();
-            }
+            const foundation::Tile& tile = image.tile(x, y);
+            EXPECT_EQ(tile.get_width(), props.get_tile_width(x));
+            EXPECT_EQ(tile.get_height(), props.get_tile_height(y));
+            pixels += tile.get_pixel_count();
         }
-        EXPECT_EQ(pixels, props.m_pixel_count) << c.m_name;
     }
+    EXPECT_EQ(pixels, props.m_pixel_count);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameTiling, testing::ValuesIn(tiling_cases),
+                         TestUtils::CaseName());
 
 TEST(Frame, TilesOutsideTheImageThrow)
 {
@@ -92,36 +103,48 @@ TEST(Frame, TilesOutsideTheImageThrow)
     EXPECT_THROW(empty->image().tile(0, 0), std::out_of_range);
 }
 
-TEST(Frame, InvalidSizesFallBackToTheDefaultsWithAnError)
+namespace
 {
-    struct Case
-    {
-        const char* m_name;
-        const char* m_key;
-        const char* m_text;
-    };
-    const Case cases[] = {
-        {"one number", "resolution", "640"},  {"three numbers", "resolution", "640 480 1"},
-        {"negative", "resolution", "-1 480"}, {"fraction", "resolution", "640.5 480"},
-        {"word", "tile_size", "big"},         {"zero tile", "tile_size", "0 32"},
-    };
-    for (const Case& c : cases)
-    {
-        appleseed_test::GlobalLogCapture log;
-        renderer::ParamArray params;
-        params.insert(c.m_key, c.m_text);
-        const auto_release_ptr<renderer::Frame> frame =
-            renderer::FrameFactory::create("beauty", params);
-        const CanvasProperties& props = frame->image().properties();
-        EXPECT_EQ(props.m_canvas_width, 512u) << c.m_name;
-        EXPECT_EQ(props.m_tile_width, 32u) << c.m_name;
-        const std::string default_text = std::string(c.m_key) == "resolution" ? "512 512" : "32 32";
-        const std::vector<std::string> expected = {
-            "invalid value \"" + std::string(c.m_text) + "\" for parameter \"" + c.m_key +
-            "\", using default value \"" + default_text + "\"."};
-        EXPECT_EQ(log.texts(), expected) << c.m_name;
-    }
+
+struct InvalidSizeCase
+{
+    const char* name;
+    const char* key;
+    const char* text;
+};
+
+const InvalidSizeCase invalid_size_cases[] = {
+    {"OneNumber", "resolution", "640"},   {"ThreeNumbers", "resolution", "640 480 1"},
+    {"Negative", "resolution", "-1 480"}, {"Fraction", "resolution", "640.5 480"},
+    {"Word", "tile_size", "big"},         {"ZeroTile", "tile_size", "0 32"},
+};
+
+class FrameInvalidSize : public testing::TestWithParam<InvalidSizeCase>
+{
+};
+
+} // namespace
+
+TEST_P(FrameInvalidSize, InvalidSizesFallBackToTheDefaultsWithAnError)
+{
+    const InvalidSizeCase& c = GetParam();
+    appleseed_test::GlobalLogCapture log;
+    renderer::ParamArray params;
+    params.insert(c.key, c.text);
+    const auto_release_ptr<renderer::Frame> frame =
+        renderer::FrameFactory::create("beauty", params);
+    const CanvasProperties& props = frame->image().properties();
+    EXPECT_EQ(props.m_canvas_width, 512u);
+    EXPECT_EQ(props.m_tile_width, 32u);
+    const std::string default_text = std::string(c.key) == "resolution" ? "512 512" : "32 32";
+    const std::vector<std::string> expected = {"invalid value \"" + std::string(c.text) +
+                                               "\" for parameter \"" + c.key +
+                                               "\", using default value \"" + default_text + "\"."};
+    EXPECT_EQ(log.texts(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameInvalidSize, testing::ValuesIn(invalid_size_cases),
+                         TestUtils::CaseName());
 
 TEST(Frame, KeepsItsNameAndParameters)
 {

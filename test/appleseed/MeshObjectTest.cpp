@@ -1,9 +1,10 @@
 #include "renderer/api/object.h"
 #include "renderer/api/utility.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 
 using foundation::auto_release_ptr;
@@ -15,7 +16,9 @@ using renderer::Triangle;
 namespace
 {
 
-// A mesh of three vertices, two normals and one tangent, with `segments` motion segments.
+constexpr size_t Segments = 2;
+
+// A mesh of three vertices, two normals and one tangent, with `Segments` motion segments.
 class MeshObjectTest : public testing::Test
 {
 protected:
@@ -33,7 +36,6 @@ protected:
         m_mesh->set_motion_segment_count(Segments);
     }
 
-    static constexpr size_t Segments = 2;
     auto_release_ptr<MeshObject> m_mesh;
 };
 
@@ -117,27 +119,40 @@ TEST_F(MeshObjectTest, PosesAreStoredPerSegmentAndElement)
     EXPECT_EQ(m_mesh->get_vertex(1), GVector3(1.0f, 0.0f, 0.0f)); // the base is untouched
 }
 
-TEST_F(MeshObjectTest, PoseIndicesOutOfRangeThrow)
+namespace
 {
-    MeshObject& mesh = *m_mesh;
-    const GVector3 value(1.0f);
-    struct Case
-    {
-        const char* m_name;
-        std::function<void()> m_call;
-    };
-    const Case cases[] = {
-        {"vertex index", [&] { mesh.set_vertex_pose(3, 0, value); }},
-        {"vertex segment", [&] { mesh.set_vertex_pose(0, Segments, value); }},
-        {"vertex get", [&] { mesh.get_vertex_pose(3, 1); }},
-        {"normal index", [&] { mesh.set_vertex_normal_pose(2, 0, value); }},
-        {"normal segment", [&] { mesh.get_vertex_normal_pose(0, Segments); }},
-        {"tangent index", [&] { mesh.set_vertex_tangent_pose(1, 0, value); }},
-        {"tangent segment", [&] { mesh.get_vertex_tangent_pose(0, 5); }},
-    };
-    for (const Case& c : cases)
-        EXPECT_THROW(c.m_call(), std::out_of_range) << c.m_name;
+
+using TestUtils::operator<<;
+
+struct PoseIndexCase
+{
+    const char* name;
+    void (*call)(MeshObject& mesh);
+};
+
+const PoseIndexCase pose_index_cases[] = {
+    {"VertexIndex", [](MeshObject& mesh) { mesh.set_vertex_pose(3, 0, GVector3(1.0f)); }},
+    {"VertexSegment", [](MeshObject& mesh) { mesh.set_vertex_pose(0, Segments, GVector3(1.0f)); }},
+    {"VertexGet", [](MeshObject& mesh) { mesh.get_vertex_pose(3, 1); }},
+    {"NormalIndex", [](MeshObject& mesh) { mesh.set_vertex_normal_pose(2, 0, GVector3(1.0f)); }},
+    {"NormalSegment", [](MeshObject& mesh) { mesh.get_vertex_normal_pose(0, Segments); }},
+    {"TangentIndex", [](MeshObject& mesh) { mesh.set_vertex_tangent_pose(1, 0, GVector3(1.0f)); }},
+    {"TangentSegment", [](MeshObject& mesh) { mesh.get_vertex_tangent_pose(0, 5); }},
+};
+
+class MeshObjectPoseIndex : public MeshObjectTest, public testing::WithParamInterface<PoseIndexCase>
+{
+};
+
+} // namespace
+
+TEST_P(MeshObjectPoseIndex, PoseIndicesOutOfRangeThrow)
+{
+    EXPECT_THROW(GetParam().call(*m_mesh), std::out_of_range);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshObjectPoseIndex, testing::ValuesIn(pose_index_cases),
+                         TestUtils::CaseName());
 
 TEST_F(MeshObjectTest, SegmentCountSizesPosesForTheCurrentElements)
 {

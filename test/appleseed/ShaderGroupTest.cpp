@@ -3,6 +3,7 @@
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/utility.h"
 
+#include "CaseName.h"
 #include "GlobalLocale.h"
 
 #include <gtest/gtest.h>
@@ -46,107 +47,125 @@ Parsed parse(const std::string& text)
                   log.texts()};
 }
 
+using TestUtils::operator<<;
+
+struct AcceptedCase
+{
+    const char* name;
+    const char* text;
+    const char* value;
+};
+
+const AcceptedCase accepted_cases[] = {
+    {"Float", "float 0.5", "float 0.5"},
+    {"FloatRenormalised", "float 1.000", "float 1"},
+    {"FloatExponent", "float 1e-07", "float 1e-07"},
+    {"FloatNegative", "float -2.5", "float -2.5"},
+    {"Int", "int -2", "int -2"},
+    {"IntPlusSign", "int +3", "int 3"},
+    {"ColorOfThree", "color 1 0.5 0", "color 1 0.5 0"},
+    {"ColorOfOne", "color 0.25", "color 0.25 0.25 0.25"},
+    {"Normal", "normal 0 0 1", "normal 0 0 1"},
+    {"Point", "point 1 2 3", "point 1 2 3"},
+    {"Vector", "vector -1 0 0.5", "vector -1 0 0.5"},
+    {"Matrix", "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
+    {"FloatArray", "float[] 0 1 ", "float[] 0 1 "},
+    {"FloatArrayOfOne", "float[] 0.5", "float[] 0.5 "},
+    {"IntArray", "int[] 1 2 3 ", "int[] 1 2 3 "},
+    {"ColorArray", "color[] 1 0 0 0 1 0 ", "color[] 1 0 0 0 1 0 "},
+    {"NormalArray", "normal[] 0 0 1", "normal[] 0 0 1 "},
+    {"PointArray", "point[] 1 2 3 4 5 6", "point[] 1 2 3 4 5 6 "},
+    {"VectorArray", "vector[] 1 2 3", "vector[] 1 2 3 "},
+    {"MatrixArray", "matrix[] 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ",
+     "matrix[] 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "},
+    {"ExtraBlanks", "  float \t 0.5  ", "float 0.5"},
+    {"String", "string linear", "string linear"},
+    {"StringWithSpaces", "string a b  c", "string a b  c"},
+    {"StringTrimmed", "string   padded \t ", "string padded"},
+    {"StringEmpty", "string ", "string "},
+    {"StringKeywordOnly", "string", "string "},
+    {"StringKeepsQuotes", "string \"quoted\"", "string \"quoted\""},
+};
+
+class ShaderGroupAccepted : public testing::TestWithParam<AcceptedCase>
+{
+};
+
 } // namespace
 
-TEST(ShaderGroup, AcceptsEveryKeywordWithItsCount)
+TEST_P(ShaderGroupAccepted, AcceptsEveryKeywordWithItsCount)
 {
-    struct Case
-    {
-        const char* m_name;
-        const char* m_text;
-        const char* m_value;
-    };
-    const Case cases[] = {
-        {"float", "float 0.5", "float 0.5"},
-        {"float renormalised", "float 1.000", "float 1"},
-        {"float exponent", "float 1e-07", "float 1e-07"},
-        {"float negative", "float -2.5", "float -2.5"},
-        {"int", "int -2", "int -2"},
-        {"int plus sign", "int +3", "int 3"},
-        {"color of three", "color 1 0.5 0", "color 1 0.5 0"},
-        {"color of one", "color 0.25", "color 0.25 0.25 0.25"},
-        {"normal", "normal 0 0 1", "normal 0 0 1"},
-        {"point", "point 1 2 3", "point 1 2 3"},
-        {"vector", "vector -1 0 0.5", "vector -1 0 0.5"},
-        {"matrix", "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1",
-         "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"},
-        {"float array", "float[] 0 1 ", "float[] 0 1 "},
-        {"float array of one", "float[] 0.5", "float[] 0.5 "},
-        {"int array", "int[] 1 2 3 ", "int[] 1 2 3 "},
-        {"color array", "color[] 1 0 0 0 1 0 ", "color[] 1 0 0 0 1 0 "},
-        {"normal array", "normal[] 0 0 1", "normal[] 0 0 1 "},
-        {"point array", "point[] 1 2 3 4 5 6", "point[] 1 2 3 4 5 6 "},
-        {"vector array", "vector[] 1 2 3", "vector[] 1 2 3 "},
-        {"matrix array", "matrix[] 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 ",
-         "matrix[] 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 "},
-        {"extra blanks", "  float \t 0.5  ", "float 0.5"},
-        {"string", "string linear", "string linear"},
-        {"string with spaces", "string a b  c", "string a b  c"},
-        {"string trimmed", "string   padded \t ", "string padded"},
-        {"string empty", "string ", "string "},
-        {"string keyword only", "string", "string "},
-        {"string keeps quotes", "string \"quoted\"", "string \"quoted\""},
-    };
-    for (const Case& c : cases)
-    {
-        const Parsed parsed = parse(c.m_text);
-        EXPECT_TRUE(parsed.m_accepted) << c.m_name;
-        EXPECT_EQ(parsed.m_value, c.m_value) << c.m_name;
-        EXPECT_TRUE(parsed.m_log.empty()) << c.m_name;
-    }
+    const AcceptedCase& c = GetParam();
+    const Parsed parsed = parse(c.text);
+    EXPECT_TRUE(parsed.m_accepted);
+    EXPECT_EQ(parsed.m_value, c.value);
+    EXPECT_TRUE(parsed.m_log.empty());
 }
 
-TEST(ShaderGroup, RefusesBadTextsWithAnError)
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderGroupAccepted, testing::ValuesIn(accepted_cases),
+                         TestUtils::CaseName());
+
+namespace
 {
-    struct Case
-    {
-        const char* m_name;
-        const char* m_text;
-        const char* m_reason;
-    };
-    const Case cases[] = {
-        {"empty", "", "unknown type \"\""},
-        {"unknown keyword", "double 0.5", "unknown type \"double\""},
-        {"keyword case", "Float 0.5", "unknown type \"Float\""},
-        {"keyword glued", "float0.5", "unknown type \"float0.5\""},
-        {"bool", "bool true", "unknown type \"bool\""},
-        {"string array", "string[] a", "unknown type \"string[]\""},
-        {"float without value", "float", "expected 1 value, got 0"},
-        {"float of two", "float 1 2", "expected 1 value, got 2"},
-        {"int of two", "int 1 2", "expected 1 value, got 2"},
-        {"color of two", "color 1 0", "expected 1 or 3 values, got 2"},
-        {"color of four", "color 1 0 0 1", "expected 1 or 3 values, got 4"},
-        {"vector of one", "vector 1", "expected 3 values, got 1"},
-        {"normal of four", "normal 0 0 1 0", "expected 3 values, got 4"},
-        {"point of two", "point 1 2", "expected 3 values, got 2"},
-        {"matrix of fifteen", "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", "expected 16 values, got 15"},
-        {"empty float array", "float[] ", "expected at least 1 value, got 0"},
-        {"empty int array", "int[]", "expected at least 1 value, got 0"},
-        {"empty color array", "color[] ", "expected a positive multiple of 3 values, got 0"},
-        {"partial color array", "color[] 1 0 0 1",
-         "expected a positive multiple of 3 values, got 4"},
-        {"partial matrix array", "matrix[] 1 0",
-         "expected a positive multiple of 16 values, got 2"},
-        {"bad float", "float abc", "invalid value \"abc\""},
-        {"float with suffix", "float 0.5f", "invalid value \"0.5f\""},
-        {"float with comma", "color 1, 0, 0", "invalid value \"1,\""},
-        {"nan", "float nan", "invalid value \"nan\""},
-        {"infinity", "float inf", "invalid value \"inf\""},
-        {"fractional int", "int 1.5", "invalid value \"1.5\""},
-        {"int exponent", "int 1e3", "invalid value \"1e3\""},
-        {"int overflow", "int 3000000000", "invalid value \"3000000000\""},
-        {"bad array element", "int[] 1 x 3", "invalid value \"x\""},
-    };
-    for (const Case& c : cases)
-    {
-        const Parsed parsed = parse(c.m_text);
-        EXPECT_FALSE(parsed.m_accepted) << c.m_name;
-        const std::vector<std::string> expected = {
-            "while defining shader \"as_test\" of layer \"layer\": parameter \"p\": " +
-            std::string(c.m_reason)};
-        EXPECT_EQ(parsed.m_log, expected) << c.m_name;
-    }
+
+struct RefusedCase
+{
+    const char* name;
+    const char* text;
+    const char* reason;
+};
+
+const RefusedCase refused_cases[] = {
+    {"Empty", "", "unknown type \"\""},
+    {"UnknownKeyword", "double 0.5", "unknown type \"double\""},
+    {"KeywordCase", "Float 0.5", "unknown type \"Float\""},
+    {"KeywordGlued", "float0.5", "unknown type \"float0.5\""},
+    {"Bool", "bool true", "unknown type \"bool\""},
+    {"StringArray", "string[] a", "unknown type \"string[]\""},
+    {"FloatWithoutValue", "float", "expected 1 value, got 0"},
+    {"FloatOfTwo", "float 1 2", "expected 1 value, got 2"},
+    {"IntOfTwo", "int 1 2", "expected 1 value, got 2"},
+    {"ColorOfTwo", "color 1 0", "expected 1 or 3 values, got 2"},
+    {"ColorOfFour", "color 1 0 0 1", "expected 1 or 3 values, got 4"},
+    {"VectorOfOne", "vector 1", "expected 3 values, got 1"},
+    {"NormalOfFour", "normal 0 0 1 0", "expected 3 values, got 4"},
+    {"PointOfTwo", "point 1 2", "expected 3 values, got 2"},
+    {"MatrixOfFifteen", "matrix 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", "expected 16 values, got 15"},
+    {"EmptyFloatArray", "float[] ", "expected at least 1 value, got 0"},
+    {"EmptyIntArray", "int[]", "expected at least 1 value, got 0"},
+    {"EmptyColorArray", "color[] ", "expected a positive multiple of 3 values, got 0"},
+    {"PartialColorArray", "color[] 1 0 0 1", "expected a positive multiple of 3 values, got 4"},
+    {"PartialMatrixArray", "matrix[] 1 0", "expected a positive multiple of 16 values, got 2"},
+    {"BadFloat", "float abc", "invalid value \"abc\""},
+    {"FloatWithSuffix", "float 0.5f", "invalid value \"0.5f\""},
+    {"FloatWithComma", "color 1, 0, 0", "invalid value \"1,\""},
+    {"Nan", "float nan", "invalid value \"nan\""},
+    {"Infinity", "float inf", "invalid value \"inf\""},
+    {"FractionalInt", "int 1.5", "invalid value \"1.5\""},
+    {"IntExponent", "int 1e3", "invalid value \"1e3\""},
+    {"IntOverflow", "int 3000000000", "invalid value \"3000000000\""},
+    {"BadArrayElement", "int[] 1 x 3", "invalid value \"x\""},
+};
+
+class ShaderGroupRefused : public testing::TestWithParam<RefusedCase>
+{
+};
+
+} // namespace
+
+TEST_P(ShaderGroupRefused, RefusesBadTextsWithAnError)
+{
+    const RefusedCase& c = GetParam();
+    const Parsed parsed = parse(c.text);
+    EXPECT_FALSE(parsed.m_accepted);
+    const std::vector<std::string> expected = {
+        "while defining shader \"as_test\" of layer \"layer\": parameter \"p\": " +
+        std::string(c.reason)};
+    EXPECT_EQ(parsed.m_log, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderGroupRefused, testing::ValuesIn(refused_cases),
+                         TestUtils::CaseName());
 
 namespace
 {
@@ -322,34 +341,46 @@ TEST(ShaderGroup, NumbersFollowTheStream)
     EXPECT_EQ(logged, refusals);
 }
 
-// Under another global locale numbers are the stream's, whatever that locale makes of them.
-TEST(ShaderGroup, NumbersFollowTheStreamInAnotherGlobalLocale)
+namespace
 {
+
+struct LocaleCase
+{
+    const char* name;
+    const char* text;
+    const char* value; // null when refused
+};
+
+const LocaleCase locale_cases[] = {
+    {"DecimalComma", "float 0,5", "float 0,5"},
+    {"GroupedThousands", "float 1234,5", "float 1.234,5"},
+    {"ColourOfOne", "color 0,25", "color 0,25 0,25 0,25"},
+    {"GroupedInt", "int 1.000", "int 1.000"},
+    {"DecimalPoint", "float 0.5", nullptr},
+};
+
+class ShaderGroupInAnotherGlobalLocale : public testing::TestWithParam<LocaleCase>
+{
+};
+
+} // namespace
+
+// Under another global locale numbers are the stream's, whatever that locale makes of them.
+TEST_P(ShaderGroupInAnotherGlobalLocale, NumbersFollowTheStreamInAnotherGlobalLocale)
+{
+    const LocaleCase& c = GetParam();
     const test_locale::GlobalLocale locale(
         std::locale(std::locale::classic(), new test_locale::GroupingNumpunct));
-    struct Case
+    const Parsed parsed = parse(c.text);
+    EXPECT_EQ(parsed.m_accepted, c.value != nullptr);
+    if (c.value)
     {
-        const char* m_name;
-        const char* m_text;
-        const char* m_value; // null when refused
-    };
-    const Case cases[] = {
-        {"decimal comma", "float 0,5", "float 0,5"},
-        {"grouped thousands", "float 1234,5", "float 1.234,5"},
-        {"colour of one", "color 0,25", "color 0,25 0,25 0,25"},
-        {"grouped int", "int 1.000", "int 1.000"},
-        {"decimal point", "float 0.5", nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        const Parsed parsed = parse(c.m_text);
-        EXPECT_EQ(parsed.m_accepted, c.m_value != nullptr) << c.m_name;
-        if (c.m_value)
-        {
-            EXPECT_EQ(parsed.m_value, c.m_value) << c.m_name;
-        }
+        EXPECT_EQ(parsed.m_value, c.value);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShaderGroupInAnotherGlobalLocale, testing::ValuesIn(locale_cases),
+                         TestUtils::CaseName());
 
 TEST(ShaderGroup, KeepsLayersAndConnectionsInInsertionOrder)
 {

@@ -1,6 +1,8 @@
 #include "foundation/utility/string.h"
 #include "foundation/platform/types.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -8,44 +10,65 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 using foundation::from_string;
 using foundation::to_string;
 
+namespace
+{
+
+using TestUtils::operator<<;
+
 // One text written by to_string and the text expected of it.
 struct TextCase
 {
-    const char* m_name;
-    std::string m_text;
-    const char* m_expected;
+    const char* name;
+    std::string text;
+    const char* expected;
 };
 
-TEST(ToString, WritesAsADefaultStream)
+std::vector<TextCase> default_stream_cases()
 {
     const char* null_text = nullptr;
-    const TextCase cases[] = {
-        {"float one", to_string(1.0f), "1"},
-        {"float half", to_string(0.5f), "0.5"},
-        {"float tenth", to_string(0.1f), "0.1"},
-        {"float third", to_string(1.0f / 3.0f), "0.333333"},
-        {"double large", to_string(1234567.0), "1.23457e+06"},
-        {"float tiny", to_string(1e-7f), "1e-07"},
-        {"float hundred thousand", to_string(100000.0f), "100000"},
-        {"float negative", to_string(-0.25f), "-0.25"},
-        {"float infinity", to_string(std::numeric_limits<float>::infinity()), "inf"},
-        {"int negative", to_string(-2), "-2"},
-        {"size_t", to_string(size_t(18446744073709551615u)), "18446744073709551615"},
-        {"bool true", to_string(true), "true"},
-        {"bool false", to_string(false), "false"},
-        {"int8", to_string(foundation::int8(-5)), "-5"},
-        {"uint8", to_string(foundation::uint8(200)), "200"},
-        {"c string", to_string("text with spaces"), "text with spaces"},
-        {"null c string", to_string(null_text), "<null>"},
-        {"std::string", to_string(std::string("as is")), "as is"},
+    return {
+        {"FloatOne", to_string(1.0f), "1"},
+        {"FloatHalf", to_string(0.5f), "0.5"},
+        {"FloatTenth", to_string(0.1f), "0.1"},
+        {"FloatThird", to_string(1.0f / 3.0f), "0.333333"},
+        {"DoubleLarge", to_string(1234567.0), "1.23457e+06"},
+        {"FloatTiny", to_string(1e-7f), "1e-07"},
+        {"FloatHundredThousand", to_string(100000.0f), "100000"},
+        {"FloatNegative", to_string(-0.25f), "-0.25"},
+        {"FloatInfinity", to_string(std::numeric_limits<float>::infinity()), "inf"},
+        {"IntNegative", to_string(-2), "-2"},
+        {"SizeT", to_string(size_t(18446744073709551615u)), "18446744073709551615"},
+        {"BoolTrue", to_string(true), "true"},
+        {"BoolFalse", to_string(false), "false"},
+        {"Int8", to_string(foundation::int8(-5)), "-5"},
+        {"Uint8", to_string(foundation::uint8(200)), "200"},
+        {"CString", to_string("text with spaces"), "text with spaces"},
+        {"NullCString", to_string(null_text), "<null>"},
+        {"StdString", to_string(std::string("as is")), "as is"},
     };
-    for (const TextCase& c : cases)
-        EXPECT_EQ(c.m_text, c.m_expected) << c.m_name;
 }
+
+class ToStringDefaultStream : public testing::TestWithParam<TextCase>
+{
+};
+
+} // namespace
+
+TEST_P(ToStringDefaultStream, WritesAsADefaultStream)
+{
+    EXPECT_EQ(GetParam().text, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToStringDefaultStream, testing::ValuesIn(default_stream_cases()),
+                         TestUtils::CaseName());
+
+namespace
+{
 
 // A pointer at a chosen address, of the pointer type the case names.
 template <typename T>
@@ -56,21 +79,33 @@ T* at(const std::uintptr_t address)
 
 struct Opaque;
 
-TEST(ToString, WritesPointersAsSixteenUpperCaseHexDigits)
+std::vector<TextCase> pointer_cases()
 {
-    const TextCase cases[] = {
-        {"void pointer, every digit used", to_string(at<void>(0xDEADBEEFDEAFBABEu)),
+    return {
+        {"VoidPointerEveryDigitUsed", to_string(at<void>(0xDEADBEEFDEAFBABEu)),
          "0xDEADBEEFDEAFBABE"},
-        {"int pointer, zero-padded", to_string(at<int>(0x10)), "0x0000000000000010"},
-        {"const pointer, upper case", to_string(at<const double>(0xabcdef)), "0x0000000000ABCDEF"},
-        {"pointer to an incomplete type", to_string(at<Opaque>(0x7fff0000)), "0x000000007FFF0000"},
-        {"null void pointer", to_string(static_cast<void*>(nullptr)), "0x0000000000000000"},
-        {"null const pointer", to_string(static_cast<const float*>(nullptr)), "0x0000000000000000"},
-        {"pointer to pointer", to_string(at<int*>(0x1234)), "0x0000000000001234"},
+        {"IntPointerZeroPadded", to_string(at<int>(0x10)), "0x0000000000000010"},
+        {"ConstPointerUpperCase", to_string(at<const double>(0xabcdef)), "0x0000000000ABCDEF"},
+        {"PointerToAnIncompleteType", to_string(at<Opaque>(0x7fff0000)), "0x000000007FFF0000"},
+        {"NullVoidPointer", to_string(static_cast<void*>(nullptr)), "0x0000000000000000"},
+        {"NullConstPointer", to_string(static_cast<const float*>(nullptr)), "0x0000000000000000"},
+        {"PointerToPointer", to_string(at<int*>(0x1234)), "0x0000000000001234"},
     };
-    for (const TextCase& c : cases)
-        EXPECT_EQ(c.m_text, c.m_expected) << c.m_name;
 }
+
+class ToStringPointer : public testing::TestWithParam<TextCase>
+{
+};
+
+} // namespace
+
+TEST_P(ToStringPointer, WritesPointersAsSixteenUpperCaseHexDigits)
+{
+    EXPECT_EQ(GetParam().text, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToStringPointer, testing::ValuesIn(pointer_cases()),
+                         TestUtils::CaseName());
 
 TEST(ToString, WritesTheAddressOfARealObject)
 {
@@ -91,37 +126,104 @@ TEST(FromString, ParsesWholeTextsOnly)
     EXPECT_EQ(from_string<foundation::uint8>("200"), 200);
     EXPECT_EQ(from_string<std::string>(" kept as is "), " kept as is ");
 
-    struct Case
-    {
-        const char* m_name;
-        const char* m_text;
-    };
-    const Case refused[] = {
-        {"empty", ""},
-        {"letters", "abc"},
-        {"trailing letters", "12abc"},
-        {"trailing blank", "12 "},
-        {"two numbers", "1 2"},
-        {"fraction", "1.5"},
-        {"hexadecimal", "0x10"},
-        {"overflow", "99999999999"},
-    };
-    for (const Case& c : refused)
-        EXPECT_THROW(from_string<int>(c.m_text), foundation::ExceptionStringConversionError)
-            << c.m_name;
     EXPECT_THROW(from_string<float>("nan"), foundation::ExceptionStringConversionError);
     EXPECT_THROW(from_string<foundation::uint8>("300"), foundation::ExceptionStringConversionError);
 }
 
-TEST(FromString, BoolAcceptsTheUsualWordsInAnyCase)
+namespace
 {
-    for (const char* text : {"1", "true", "TRUE", "On", "yes"})
-        EXPECT_TRUE(from_string<bool>(text)) << text;
-    for (const char* text : {"0", "false", "False", "OFF", "no"})
-        EXPECT_FALSE(from_string<bool>(text)) << text;
-    for (const char* text : {"", "2", "y", "truth", " true"})
-        EXPECT_THROW(from_string<bool>(text), foundation::ExceptionStringConversionError) << text;
+
+struct RefusedIntCase
+{
+    const char* name;
+    const char* text;
+};
+
+const RefusedIntCase refused_int_cases[] = {
+    {"Empty", ""},
+    {"Letters", "abc"},
+    {"TrailingLetters", "12abc"},
+    {"TrailingBlank", "12 "},
+    {"TwoNumbers", "1 2"},
+    {"Fraction", "1.5"},
+    {"Hexadecimal", "0x10"},
+    {"Overflow", "99999999999"},
+};
+
+class FromStringRefusedInt : public testing::TestWithParam<RefusedIntCase>
+{
+};
+
+} // namespace
+
+TEST_P(FromStringRefusedInt, ParsesWholeTextsOnly)
+{
+    EXPECT_THROW(from_string<int>(GetParam().text), foundation::ExceptionStringConversionError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FromStringRefusedInt, testing::ValuesIn(refused_int_cases),
+                         TestUtils::CaseName());
+
+namespace
+{
+
+enum class BoolText
+{
+    True,
+    False,
+    Refused
+};
+
+struct BoolCase
+{
+    const char* name;
+    const char* text;
+    BoolText reads_as;
+};
+
+const BoolCase bool_cases[] = {
+    {"One", "1", BoolText::True},
+    {"True", "true", BoolText::True},
+    {"TrueInCapitals", "TRUE", BoolText::True},
+    {"OnCapitalised", "On", BoolText::True},
+    {"Yes", "yes", BoolText::True},
+    {"Zero", "0", BoolText::False},
+    {"False", "false", BoolText::False},
+    {"FalseCapitalised", "False", BoolText::False},
+    {"OffInCapitals", "OFF", BoolText::False},
+    {"No", "no", BoolText::False},
+    {"Empty", "", BoolText::Refused},
+    {"Two", "2", BoolText::Refused},
+    {"Y", "y", BoolText::Refused},
+    {"Truth", "truth", BoolText::Refused},
+    {"LeadingBlank", " true", BoolText::Refused},
+};
+
+class FromStringBool : public testing::TestWithParam<BoolCase>
+{
+};
+
+} // namespace
+
+TEST_P(FromStringBool, BoolAcceptsTheUsualWordsInAnyCase)
+{
+    const BoolCase& c = GetParam();
+    switch (c.reads_as)
+    {
+    case BoolText::True:
+        EXPECT_TRUE(from_string<bool>(c.text));
+        break;
+    case BoolText::False:
+        EXPECT_FALSE(from_string<bool>(c.text));
+        break;
+    case BoolText::Refused:
+        EXPECT_THROW(from_string<bool>(c.text), foundation::ExceptionStringConversionError);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FromStringBool, testing::ValuesIn(bool_cases),
+                         TestUtils::CaseName());
 
 TEST(PrettyScalar, WritesFixedDigitsAfterThePoint)
 {

@@ -1,6 +1,8 @@
 // Runs the code of README.md's "Using the library" blocks, compiled from the README itself
 // (ReadmeBlock<n>.cpp), on small inputs whose results are known.
 
+#include "TestUtils.h"
+
 #include "VornAppleseed/VornLogTarget.h"
 
 #include "Vorn/CapturingMessageHandler.h"
@@ -151,8 +153,7 @@ TEST(ReadmeTest, ColoursAndTextures)
 
 TEST(ReadmeTest, ProgressAndLog)
 {
-    Vorn::CapturingMessageHandlerPtr handler = new Vorn::CapturingMessageHandler();
-    const Vorn::MessageHandler::Scope scope(handler);
+    const TestUtils::CapturedMessages captured;
     VornAppleseed::VornLogTarget* target = startLogForwarding();
 
     // What appleseed's renderer does with the factory, for a frame of two tiles.
@@ -172,7 +173,7 @@ TEST(ReadmeTest, ProgressAndLog)
     stopLogForwarding(target);
 
     std::vector<std::string> lines;
-    for (const Vorn::CapturingMessageHandler::Message& message : handler->messages())
+    for (const Vorn::CapturingMessageHandler::Message& message : captured.handler->messages())
     {
         EXPECT_EQ(message.level, Vorn::MessageHandler::Info);
         EXPECT_EQ(message.context, "appleseed");

@@ -1,6 +1,8 @@
 #include "Vorn/CapturingMessageHandler.h"
 #include "Vorn/MessageHandler.h"
 
+#include "CaseName.h"
+
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
@@ -79,30 +81,38 @@ TEST(VornMessageHandlerTest, DefaultHandlerWritesOneLineToStandardError)
               "WARNING : ToAppleseedMeshConverter::doConversion : a\nb\n");
 }
 
+using TestUtils::operator<<;
+
 struct LevelCase
 {
+    const char* name;
     MessageHandler::Level level;
     std::string line;
 };
 
-TEST(VornMessageHandlerTest, StreamHandlerLinePerLevel)
+const LevelCase kLevelCases[] = {
+    {"Error", MessageHandler::Error, "ERROR : ctx : text\n"},
+    {"Warning", MessageHandler::Warning, "WARNING : ctx : text\n"},
+    {"Info", MessageHandler::Info, "INFO : ctx : text\n"},
+    {"Debug", MessageHandler::Debug, "DEBUG : ctx : text\n"},
+    {"Invalid", MessageHandler::Invalid, "INVALID : ctx : text\n"},
+};
+
+class VornMessageHandlerStreamLine : public testing::TestWithParam<LevelCase>
 {
-    const std::vector<LevelCase> cases = {
-        {MessageHandler::Error, "ERROR : ctx : text\n"},
-        {MessageHandler::Warning, "WARNING : ctx : text\n"},
-        {MessageHandler::Info, "INFO : ctx : text\n"},
-        {MessageHandler::Debug, "DEBUG : ctx : text\n"},
-        {MessageHandler::Invalid, "INVALID : ctx : text\n"},
-    };
-    for (const LevelCase& c : cases)
-    {
-        SCOPED_TRACE(c.line);
-        std::ostringstream stream;
-        OStreamMessageHandlerPtr handler = new OStreamMessageHandler(stream);
-        handler->handle(c.level, "ctx", "text");
-        EXPECT_EQ(stream.str(), c.line);
-    }
+};
+
+TEST_P(VornMessageHandlerStreamLine, StreamHandlerLinePerLevel)
+{
+    const LevelCase& c = GetParam();
+    std::ostringstream stream;
+    OStreamMessageHandlerPtr handler = new OStreamMessageHandler(stream);
+    handler->handle(c.level, "ctx", "text");
+    EXPECT_EQ(stream.str(), c.line);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, VornMessageHandlerStreamLine, testing::ValuesIn(kLevelCases),
+                         TestUtils::CaseName());
 
 TEST(VornMessageHandlerTest, MessagesFromManyThreadsArriveWhole)
 {

@@ -2,6 +2,8 @@
 #include "Vorn/Object.h"
 #include "Vorn/TypedData.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,9 +15,11 @@ namespace
 
 using namespace Vorn;
 
+using TestUtils::operator<<;
+
 struct TypeCase
 {
-    std::string name;
+    const char* name;
     TypeId staticId;
     ObjectPtr instance;
     unsigned expectedId;
@@ -23,7 +27,7 @@ struct TypeCase
 };
 
 template <typename T>
-TypeCase typeCase(const std::string& name, unsigned expectedId)
+TypeCase typeCase(const char* name, unsigned expectedId)
 {
     return {name, T::staticTypeId(), new T, expectedId, T::staticTypeName()};
 }
@@ -55,21 +59,25 @@ std::vector<TypeCase> typeCases()
     };
 }
 
-TEST(VornObjectTest, TypeIdsAndNames)
+class VornObjectType : public testing::TestWithParam<TypeCase>
 {
-    for (const TypeCase& c : typeCases())
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.staticId, c.expectedId);
-        EXPECT_EQ(c.instance->typeId(), c.expectedId);
-        EXPECT_EQ(c.staticName, c.name);
-        EXPECT_EQ(c.instance->typeName(), c.name);
-        EXPECT_TRUE(c.instance->isInstanceOf(c.staticId));
-        EXPECT_TRUE(c.instance->isInstanceOf(DataTypeId));
-        EXPECT_TRUE(c.instance->isInstanceOf(ObjectTypeId));
-        EXPECT_FALSE(c.instance->isInstanceOf(InvalidTypeId));
-    }
+};
+
+TEST_P(VornObjectType, TypeIdsAndNames)
+{
+    const TypeCase& c = GetParam();
+    EXPECT_EQ(c.staticId, c.expectedId);
+    EXPECT_EQ(c.instance->typeId(), c.expectedId);
+    EXPECT_EQ(c.staticName, c.name);
+    EXPECT_STREQ(c.instance->typeName(), c.name);
+    EXPECT_TRUE(c.instance->isInstanceOf(c.staticId));
+    EXPECT_TRUE(c.instance->isInstanceOf(DataTypeId));
+    EXPECT_TRUE(c.instance->isInstanceOf(ObjectTypeId));
+    EXPECT_FALSE(c.instance->isInstanceOf(InvalidTypeId));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, VornObjectType, testing::ValuesIn(typeCases()),
+                         TestUtils::CaseName());
 
 TEST(VornObjectTest, EveryTypeIdIsDistinct)
 {
@@ -190,42 +198,49 @@ TEST(VornObjectTest, RunTimeCast)
 
 struct EqualityCase
 {
-    std::string name;
+    const char* name;
     ObjectPtr a;
     ObjectPtr b;
     bool equal;
 };
 
-TEST(VornObjectTest, Equality)
+std::vector<EqualityCase> equalityCases()
 {
-    const std::vector<EqualityCase> cases = {
-        {"same float", new FloatData(1.5f), new FloatData(1.5f), true},
-        {"other float", new FloatData(1.5f), new FloatData(2.5f), false},
-        {"same number, other type", new IntData(1), new FloatData(1.0f), false},
-        {"same string", new StringData("a b"), new StringData("a b"), true},
-        {"other matrix", new M44fData(Imath::M44f()), new M44fData(Imath::M44f(2.0f)), false},
-        {"same vector", new FloatVectorData({1, 2}), new FloatVectorData({1, 2}), true},
-        {"other vector length", new FloatVectorData({1, 2}), new FloatVectorData({1}), false},
-        {"same points and interpretation", new V3fVectorData({Imath::V3f(1)}, GeometricData::Point),
+    return {
+        {"SameFloat", new FloatData(1.5f), new FloatData(1.5f), true},
+        {"OtherFloat", new FloatData(1.5f), new FloatData(2.5f), false},
+        {"SameNumberOtherType", new IntData(1), new FloatData(1.0f), false},
+        {"SameString", new StringData("a b"), new StringData("a b"), true},
+        {"OtherMatrix", new M44fData(Imath::M44f()), new M44fData(Imath::M44f(2.0f)), false},
+        {"SameVector", new FloatVectorData({1, 2}), new FloatVectorData({1, 2}), true},
+        {"OtherVectorLength", new FloatVectorData({1, 2}), new FloatVectorData({1}), false},
+        {"SamePointsAndInterpretation", new V3fVectorData({Imath::V3f(1)}, GeometricData::Point),
          new V3fVectorData({Imath::V3f(1)}, GeometricData::Point), true},
-        {"same points, other interpretation",
-         new V3fVectorData({Imath::V3f(1)}, GeometricData::Point),
+        {"SamePointsOtherInterpretation", new V3fVectorData({Imath::V3f(1)}, GeometricData::Point),
          new V3fVectorData({Imath::V3f(1)}, GeometricData::Normal), false},
-        {"same spline", new SplineffData(Splineff(CubicBasisf::linear(), {{0.0f, 1.0f}})),
+        {"SameSpline", new SplineffData(Splineff(CubicBasisf::linear(), {{0.0f, 1.0f}})),
          new SplineffData(Splineff(CubicBasisf::linear(), {{0.0f, 1.0f}})), true},
-        {"other spline basis", new SplineffData(Splineff(CubicBasisf::linear(), {{0.0f, 1.0f}})),
+        {"OtherSplineBasis", new SplineffData(Splineff(CubicBasisf::linear(), {{0.0f, 1.0f}})),
          new SplineffData(Splineff(CubicBasisf::bSpline(), {{0.0f, 1.0f}})), false},
     };
-    for (const EqualityCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.a->isEqualTo(c.b.get()), c.equal);
-        EXPECT_EQ(c.b->isEqualTo(c.a.get()), c.equal);
-        EXPECT_EQ(*c.a == *c.b, c.equal);
-        EXPECT_EQ(*c.a != *c.b, !c.equal);
-        EXPECT_TRUE(c.a->isEqualTo(c.a->copy().get()));
-        EXPECT_FALSE(c.a->isEqualTo(nullptr));
-    }
 }
+
+class VornObjectEquality : public testing::TestWithParam<EqualityCase>
+{
+};
+
+TEST_P(VornObjectEquality, Equality)
+{
+    const EqualityCase& c = GetParam();
+    EXPECT_EQ(c.a->isEqualTo(c.b.get()), c.equal);
+    EXPECT_EQ(c.b->isEqualTo(c.a.get()), c.equal);
+    EXPECT_EQ(*c.a == *c.b, c.equal);
+    EXPECT_EQ(*c.a != *c.b, !c.equal);
+    EXPECT_TRUE(c.a->isEqualTo(c.a->copy().get()));
+    EXPECT_FALSE(c.a->isEqualTo(nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VornObjectEquality, testing::ValuesIn(equalityCases()),
+                         TestUtils::CaseName());
 
 } // namespace

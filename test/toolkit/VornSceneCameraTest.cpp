@@ -1,8 +1,9 @@
 #include "VornScene/Camera.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 namespace
@@ -37,10 +38,7 @@ struct FrustumCase
     Imath::V2f max;
 };
 
-void PrintTo(const FrustumCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestUtils::operator<<;
 
 class CameraFrustumTest : public testing::TestWithParam<FrustumCase>
 {
@@ -59,27 +57,27 @@ TEST_P(CameraFrustumTest, FollowsProjectionApertureAndOffset)
     EXPECT_EQ(frustum.max, c.max);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraFrustumTest,
-    testing::Values(
-        FrustumCase{
-            "perspectiveUnitHeight", "perspective", {70, 35}, {0, 0}, 35, {-1, -0.5f}, {1, 0.5f}},
-        FrustumCase{"perspectiveOffsetDividedByFocalLength",
-                    "perspective",
-                    {70, 35},
-                    {35, 0},
-                    35,
-                    {0, -0.5f},
-                    {2, 0.5f}},
-        FrustumCase{"orthographicIgnoresFocalLength",
-                    "orthographic",
-                    {4, 2},
-                    {0.5f, 0},
-                    35,
-                    {-1.5f, -1},
-                    {2.5f, 1}},
-        FrustumCase{"otherProjectionsAreFlat", "fisheye", {4, 2}, {0, 0}, 35, {-2, -1}, {2, 1}}),
-    [](const testing::TestParamInfo<FrustumCase>& info) { return std::string(info.param.name); });
+const FrustumCase kFrustumCases[] = {
+    {"PerspectiveUnitHeight", "perspective", {70, 35}, {0, 0}, 35, {-1, -0.5f}, {1, 0.5f}},
+    {"PerspectiveOffsetDividedByFocalLength",
+     "perspective",
+     {70, 35},
+     {35, 0},
+     35,
+     {0, -0.5f},
+     {2, 0.5f}},
+    {"OrthographicIgnoresFocalLength",
+     "orthographic",
+     {4, 2},
+     {0.5f, 0},
+     35,
+     {-1.5f, -1},
+     {2.5f, 1}},
+    {"OtherProjectionsAreFlat", "fisheye", {4, 2}, {0, 0}, 35, {-2, -1}, {2, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraFrustumTest, testing::ValuesIn(kFrustumCases),
+                         TestUtils::CaseName());
 
 TEST(CameraTest, NegativeApertureGivesEmptyFrustum)
 {

@@ -3,9 +3,10 @@
 #include "Vorn/Exception.h"
 #include "Vorn/ObjectInterpolator.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,7 @@ struct TopologyCase
     const char* message;
 };
 
-void PrintTo(const TopologyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestUtils::operator<<;
 
 class MeshTopologyTest : public testing::TestWithParam<TopologyCase>
 {
@@ -52,30 +50,25 @@ TEST_P(MeshTopologyTest, RefusesInconsistentTopology)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeshTopologyTest,
-    testing::Values(
-        TopologyCase{"tooFewIds",
-                     {3, 3},
-                     {0, 1, 2, 0, 2},
-                     "MeshPrimitive: the face sizes add up to 6 vertex ids but 5 are given"},
-        TopologyCase{"tooManyIds",
-                     {3},
-                     {0, 1, 2, 3},
-                     "MeshPrimitive: the face sizes add up to 3 vertex ids but 4 are given"},
-        TopologyCase{"degenerateFace",
-                     {3, 2},
-                     {0, 1, 2, 0, 1},
-                     "MeshPrimitive: face 1 has 2 vertices; faces need at least 3"},
-        TopologyCase{"negativeFaceSize",
-                     {-3},
-                     {},
-                     "MeshPrimitive: face 0 has -3 vertices; faces need at least 3"},
-        TopologyCase{"negativeId",
-                     {3},
-                     {0, -1, 2},
-                     "MeshPrimitive: vertex id -1 at position 1 is negative"}),
-    [](const testing::TestParamInfo<TopologyCase>& info) { return std::string(info.param.name); });
+const TopologyCase kTopologyCases[] = {
+    {"TooFewIds",
+     {3, 3},
+     {0, 1, 2, 0, 2},
+     "MeshPrimitive: the face sizes add up to 6 vertex ids but 5 are given"},
+    {"TooManyIds",
+     {3},
+     {0, 1, 2, 3},
+     "MeshPrimitive: the face sizes add up to 3 vertex ids but 4 are given"},
+    {"DegenerateFace",
+     {3, 2},
+     {0, 1, 2, 0, 1},
+     "MeshPrimitive: face 1 has 2 vertices; faces need at least 3"},
+    {"NegativeFaceSize", {-3}, {}, "MeshPrimitive: face 0 has -3 vertices; faces need at least 3"},
+    {"NegativeId", {3}, {0, -1, 2}, "MeshPrimitive: vertex id -1 at position 1 is negative"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshTopologyTest, testing::ValuesIn(kTopologyCases),
+                         TestUtils::CaseName());
 
 TEST(MeshPrimitiveTest, RefusesNullArrays)
 {

@@ -2,9 +2,10 @@
 
 #include "Vorn/Exception.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 namespace
@@ -29,10 +30,7 @@ struct VariableDataCase
     Outcome outcome;
 };
 
-void PrintTo(const VariableDataCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestUtils::operator<<;
 
 // "P" is plain Vertex data, "uv" indexed FaceVarying data (of another type than the one asked
 // for), "s" Uniform data of another type.
@@ -83,21 +81,19 @@ TEST_P(VariableDataTest, TestsInterpolationThenIndicesThenType)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VariableDataTest,
-    testing::Values(
-        VariableDataCase{"absent", "N", PrimitiveVariable::Vertex, Outcome::Null},
-        VariableDataCase{"matching", "P", PrimitiveVariable::Vertex, Outcome::Found},
-        VariableDataCase{"anyInterpolation", "P", PrimitiveVariable::Invalid, Outcome::Found},
-        VariableDataCase{"otherInterpolation", "P", PrimitiveVariable::Varying, Outcome::Null},
-        VariableDataCase{"indexed", "uv", PrimitiveVariable::FaceVarying, Outcome::Throws},
-        VariableDataCase{"indexedAnyInterpolation", "uv", PrimitiveVariable::Invalid,
-                         Outcome::Throws},
-        VariableDataCase{"indexedOtherInterpolation", "uv", PrimitiveVariable::Vertex,
-                         Outcome::Null},
-        VariableDataCase{"otherType", "s", PrimitiveVariable::Uniform, Outcome::Null}),
-    [](const testing::TestParamInfo<VariableDataCase>& info)
-    { return std::string(info.param.name); });
+const VariableDataCase kVariableDataCases[] = {
+    {"Absent", "N", PrimitiveVariable::Vertex, Outcome::Null},
+    {"Matching", "P", PrimitiveVariable::Vertex, Outcome::Found},
+    {"AnyInterpolation", "P", PrimitiveVariable::Invalid, Outcome::Found},
+    {"OtherInterpolation", "P", PrimitiveVariable::Varying, Outcome::Null},
+    {"Indexed", "uv", PrimitiveVariable::FaceVarying, Outcome::Throws},
+    {"IndexedAnyInterpolation", "uv", PrimitiveVariable::Invalid, Outcome::Throws},
+    {"IndexedOtherInterpolation", "uv", PrimitiveVariable::Vertex, Outcome::Null},
+    {"OtherType", "s", PrimitiveVariable::Uniform, Outcome::Null},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, VariableDataTest, testing::ValuesIn(kVariableDataCases),
+                         TestUtils::CaseName());
 
 TEST(PrimitiveTest, ExpandedVariableDataAppliesIndices)
 {

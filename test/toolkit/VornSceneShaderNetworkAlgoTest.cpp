@@ -2,9 +2,10 @@
 
 #include "Vorn/TypedData.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -51,10 +52,7 @@ struct WalkCase
     Handles expected;
 };
 
-void PrintTo(const WalkCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using TestUtils::operator<<;
 
 class DepthFirstTraverseTest : public testing::TestWithParam<WalkCase>
 {
@@ -70,37 +68,39 @@ TEST_P(DepthFirstTraverseTest, VisitsEachShaderAfterItsInputs)
     EXPECT_EQ(visited, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DepthFirstTraverseTest,
-    testing::Values(WalkCase{"single", {"surface"}, {}, "surface", {"surface"}},
-                    WalkCase{"chain",
-                             {"surface", "mix", "texture"},
-                             {{"mix", "surface"}, {"texture", "mix"}},
-                             "surface",
-                             {"texture", "mix", "surface"}},
-                    WalkCase{"diamond",
-                             {"D", "C", "B", "A"},
-                             {{"B", "D"}, {"C", "D"}, {"A", "C"}, {"A", "B"}},
-                             "D",
-                             {"A", "B", "C", "D"}},
-                    WalkCase{"sharedInputTwiceIntoOneShader",
-                             {"surface", "texture"},
-                             {{"texture", "surface"}, {"texture", "surface"}},
-                             "surface",
-                             {"texture", "surface"}},
-                    WalkCase{"loop", {"a", "b"}, {{"a", "b"}, {"b", "a"}}, "b", {"a", "b"}},
-                    WalkCase{"unreachableShaderSkipped",
-                             {"surface", "texture", "orphan"},
-                             {{"texture", "surface"}, {"texture", "orphan"}},
-                             "surface",
-                             {"texture", "surface"}},
-                    WalkCase{"danglingSourceVisited",
-                             {"surface"},
-                             {{"missing", "surface"}},
-                             "surface",
-                             {"missing", "surface"}},
-                    WalkCase{"noOutput", {"surface"}, {}, "", {}}),
-    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+const WalkCase kWalkCases[] = {
+    {"Single", {"surface"}, {}, "surface", {"surface"}},
+    {"Chain",
+     {"surface", "mix", "texture"},
+     {{"mix", "surface"}, {"texture", "mix"}},
+     "surface",
+     {"texture", "mix", "surface"}},
+    {"Diamond",
+     {"D", "C", "B", "A"},
+     {{"B", "D"}, {"C", "D"}, {"A", "C"}, {"A", "B"}},
+     "D",
+     {"A", "B", "C", "D"}},
+    {"SharedInputTwiceIntoOneShader",
+     {"surface", "texture"},
+     {{"texture", "surface"}, {"texture", "surface"}},
+     "surface",
+     {"texture", "surface"}},
+    {"Loop", {"a", "b"}, {{"a", "b"}, {"b", "a"}}, "b", {"a", "b"}},
+    {"UnreachableShaderSkipped",
+     {"surface", "texture", "orphan"},
+     {{"texture", "surface"}, {"texture", "orphan"}},
+     "surface",
+     {"texture", "surface"}},
+    {"DanglingSourceVisited",
+     {"surface"},
+     {{"missing", "surface"}},
+     "surface",
+     {"missing", "surface"}},
+    {"NoOutput", {"surface"}, {}, "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DepthFirstTraverseTest, testing::ValuesIn(kWalkCases),
+                         TestUtils::CaseName());
 
 TEST(DepthFirstTraverseWalkTest, SharesTheVisitedSetBetweenWalks)
 {
