@@ -21,6 +21,20 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VORN_QUAD_TEST_SSE 1
+#else
+#define VORN_QUAD_TEST_SSE 0
+#endif
+
+// For the few small functions of the per-element loops that the compiler would otherwise call.
+#if defined(__GNUC__)
+#define VORN_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define VORN_ALWAYS_INLINE
+#endif
+
 namespace
 {
 
@@ -213,7 +227,8 @@ public:
     // Precondition: every id is below points.size(); `mesh` and `points` outlive the walks.
     Triangulation(const VornScene::MeshPrimitive& mesh, const std::vector<Imath::V3f>& points)
         : m_sizes(&mesh.verticesPerFace()->readable()), m_ids(mesh.vertexIds()->readable().data()),
-          m_points(points.data()), m_cornerCount(mesh.vertexIds()->readable().size()),
+          m_points(points.data()), m_pointCount(points.size()),
+          m_cornerCount(mesh.vertexIds()->readable().size()),
           m_triangleCount(m_cornerCount - 2 * m_sizes->size())
     {
     }
@@ -244,30 +259,54 @@ public:
         const int* sizes = m_sizes->data();
         const size_t faceCount = m_sizes->size();
         size_t offset = 0;
-        for (size_t face = 0; face < faceCount; ++face)
+        size_t face = 0;
+        while (face < faceCount)
         {
-            const size_t n = size_t(sizes[face]);
-            if (n == 4 && quadFanIsClean(m_ids + offset))
+            // Runs of quads, the bulk of most meshes, are tested four at a time.
+            unsigned clean = 0;
+            size_t quads = 0;
+            if (face + 4 <= faceCount && sizes[face] == 4 && sizes[face + 1] == 4 &&
+                sizes[face + 2] == 4 && sizes[face + 3] == 4)
             {
-                f(offset, offset + 1, offset + 2);
-                f(offset, offset + 2, offset + 3);
+                clean = cleanQuadFans(m_ids + offset);
+                quads = 4;
             }
-            else if (n == 3 || !split(offset, n))
+            else if (sizes[face] == 4)
             {
-                for (size_t i = 2; i < n; ++i)
+                clean = cleanQuadFans(m_ids + offset, 1);
+                quads = 1;
+            }
+            if (clean == 0xf)
+            {
+                // Four clean quads in a row, the common case, without a test per quad.
+                for (size_t end = offset + 16; offset < end; offset += 4)
                 {
-                    f(offset, offset + i - 1, offset + i);
+                    f(offset, offset + 1, offset + 2);
+                    f(offset, offset + 2, offset + 3);
+                }
+                face += 4;
+                continue;
+            }
+            for (size_t q = 0; q < quads; ++q, offset += 4)
+            {
+                if (clean & (1u << q))
+                {
+                    f(offset, offset + 1, offset + 2);
+                    f(offset, offset + 2, offset + 3);
+                }
+                else
+                {
+                    triangulateFace(offset, 4, f);
                 }
             }
-            else
+            face += quads;
+            if (quads == 0)
             {
-                for (size_t t = 0; t < m_work.triangles.size(); t += 3)
-                {
-                    f(offset + m_work.triangles[t], offset + m_work.triangles[t + 1],
-                      offset + m_work.triangles[t + 2]);
-                }
+                const size_t n = size_t(sizes[face]);
+                triangulateFace(offset, n, f);
+                offset += n;
+                ++face;
             }
-            offset += n;
         }
     }
 
@@ -278,22 +317,128 @@ private:
         return Imath::V3d(p.x, p.y, p.z);
     }
 
-    // True when the quad's fan (0, 1, 2), (0, 2, 3) clearly stays inside it: both triangles turn
-    // with the quad's normal by a clear margin. Single precision, as this runs for every quad;
-    // a quad it does not clear goes to the careful test of split(), which keeps the fan for every
-    // quad without a reflex corner. Not-a-number positions fail here and keep the fan there.
-    bool quadFanIsClean(const int* ids) const
+    // The triangles of a face that is not a clean quad: the fan of a triangle, or of a face
+    // without a reflex corner or that ear clipping cannot split; otherwise the split.
+    template <typename F>
+    void triangulateFace(size_t offset, size_t n, F& f) const
     {
-        // With d the diagonal 0-2, the fan's triangles have twice the vector areas a and b, and
-        // the quad's normal (Newell's, from the two diagonals) is their sum.
-        const Imath::V3f& p0 = m_points[size_t(ids[0])];
-        const Imath::V3f d = m_points[size_t(ids[2])] - p0;
-        const Imath::V3f a = (m_points[size_t(ids[1])] - p0).cross(d);
-        const Imath::V3f b = d.cross(m_points[size_t(ids[3])] - p0);
-        const Imath::V3f normal = a + b;
-        const float margin = 1e-3f * normal.length2();
-        return a.dot(normal) > margin && b.dot(normal) > margin;
+        if (n == 3 || !split(offset, n))
+        {
+            for (size_t i = 2; i < n; ++i)
+            {
+                f(offset, offset + i - 1, offset + i);
+            }
+        }
+        else
+        {
+            for (size_t t = 0; t < m_work.triangles.size(); t += 3)
+            {
+                f(offset + m_work.triangles[t], offset + m_work.triangles[t + 1],
+                  offset + m_work.triangles[t + 2]);
+            }
+        }
     }
+
+    // Bit q is set when the fan (0, 1, 2), (0, 2, 3) of quad q of the `count` (1 to 4) quads
+    // whose corners start at `ids` clearly stays inside it: both triangles turn with the quad's
+    // normal by a clear margin. Single precision, as this runs for every quad; a quad it does not
+    // clear goes to the careful test of split(), which keeps the fan for every quad without a
+    // reflex corner. Not-a-number positions fail here and keep the fan there. With d the diagonal
+    // 0-2, the fan's triangles have twice the vector areas a and b, and the quad's normal
+    // (Newell's, from the two diagonals) is their sum. Each lane of the vector form does the
+    // scalar form's operations in the same order.
+    unsigned cleanQuadFans(const int* ids, size_t count = 4) const
+    {
+#if VORN_QUAD_TEST_SSE
+        if (count == 4)
+        {
+            return cleanQuadFans4(ids);
+        }
+#endif
+        unsigned clean = 0;
+        for (size_t q = 0; q < count; ++q, ids += 4)
+        {
+            const Imath::V3f& p0 = m_points[size_t(ids[0])];
+            const Imath::V3f d = m_points[size_t(ids[2])] - p0;
+            const Imath::V3f a = (m_points[size_t(ids[1])] - p0).cross(d);
+            const Imath::V3f b = d.cross(m_points[size_t(ids[3])] - p0);
+            const Imath::V3f normal = a + b;
+            const float margin = QuadMargin * normal.length2();
+            clean |= unsigned(a.dot(normal) > margin && b.dot(normal) > margin) << q;
+        }
+        return clean;
+    }
+
+#if VORN_QUAD_TEST_SSE
+    // A point as (x, y, z, w): w is the next point's x when `Wide`, else 0, reading no further
+    // than the point's z.
+    template <bool Wide>
+    __m128 load(int id) const
+    {
+        const float* p = &m_points[size_t(id)].x;
+        if constexpr (Wide)
+        {
+            return _mm_loadu_ps(p);
+        }
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+        return _mm_movelh_ps(xy, _mm_load_ss(p + 2));
+    }
+
+    // cleanQuadFans() of four quads, one per lane: the corner differences of each quad are
+    // formed as (x, y, z, w) vectors and transposed into coordinates of the four quads (the w
+    // lanes are not used). A point is read 16 bytes wide unless it is the last one.
+    unsigned cleanQuadFans4(const int* ids) const
+    {
+        const __m128i last = _mm_set1_epi32(int(m_pointCount - 1));
+        const auto at = [ids](int k)
+        { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + 4 * k)); };
+        const __m128i readsLast =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(at(0), last), _mm_cmpeq_epi32(at(1), last)),
+                         _mm_or_si128(_mm_cmpeq_epi32(at(2), last), _mm_cmpeq_epi32(at(3), last)));
+        return _mm_movemask_epi8(readsLast) ? cleanQuadFans4<false>(ids)
+                                            : cleanQuadFans4<true>(ids);
+    }
+
+    template <bool Wide>
+    unsigned cleanQuadFans4(const int* ids) const
+    {
+        __m128 e1[4];
+        __m128 d[4];
+        __m128 e3[4];
+        for (int q = 0; q < 4; ++q, ids += 4)
+        {
+            const __m128 p0 = load<Wide>(ids[0]);
+            e1[q] = _mm_sub_ps(load<Wide>(ids[1]), p0);
+            d[q] = _mm_sub_ps(load<Wide>(ids[2]), p0);
+            e3[q] = _mm_sub_ps(load<Wide>(ids[3]), p0);
+        }
+        _MM_TRANSPOSE4_PS(e1[0], e1[1], e1[2], e1[3]);
+        _MM_TRANSPOSE4_PS(d[0], d[1], d[2], d[3]);
+        _MM_TRANSPOSE4_PS(e3[0], e3[1], e3[2], e3[3]);
+        const auto mul = [](__m128 x, __m128 y) { return _mm_mul_ps(x, y); };
+        const auto sub = [](__m128 x, __m128 y) { return _mm_sub_ps(x, y); };
+        const auto add = [](__m128 x, __m128 y) { return _mm_add_ps(x, y); };
+        const __m128 ax = sub(mul(e1[1], d[2]), mul(e1[2], d[1]));
+        const __m128 ay = sub(mul(e1[2], d[0]), mul(e1[0], d[2]));
+        const __m128 az = sub(mul(e1[0], d[1]), mul(e1[1], d[0]));
+        const __m128 bx = sub(mul(d[1], e3[2]), mul(d[2], e3[1]));
+        const __m128 by = sub(mul(d[2], e3[0]), mul(d[0], e3[2]));
+        const __m128 bz = sub(mul(d[0], e3[1]), mul(d[1], e3[0]));
+        const __m128 nx = add(ax, bx);
+        const __m128 ny = add(ay, by);
+        const __m128 nz = add(az, bz);
+        const __m128 margin =
+            mul(_mm_set1_ps(QuadMargin), add(add(mul(nx, nx), mul(ny, ny)), mul(nz, nz)));
+        const __m128 an = add(add(mul(ax, nx), mul(ay, ny)), mul(az, nz));
+        const __m128 bn = add(add(mul(bx, nx), mul(by, ny)), mul(bz, nz));
+        return unsigned(
+            _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(an, margin), _mm_cmpgt_ps(bn, margin))));
+    }
+#endif
+
+    // How clearly a quad's triangles must turn with its normal, relative to the normal's squared
+    // length, to keep the fan without the careful test.
+    static constexpr float QuadMargin = 1e-3f;
 
     // Splits the face of `n` corners from `offset` into m_work.triangles when it has a reflex
     // corner and ear clipping succeeds; false when the fan is to be used.
@@ -313,6 +458,7 @@ private:
     const std::vector<int>* m_sizes = nullptr;
     const int* m_ids = nullptr;
     const Imath::V3f* m_points = nullptr;
+    size_t m_pointCount = 0;
     size_t m_cornerCount = 0;
     size_t m_triangleCount = 0;
     // Working memory of the splits, kept across faces and walks (a walk is single-threaded).
@@ -327,9 +473,9 @@ struct OptionalVariable
     const char* generated;
 };
 
-const OptionalVariable TexCoords = {"uv", "uvs"};
-const OptionalVariable Normals = {"N", "normals"};
-const OptionalVariable Tangents = {"uTangent", "tangents"};
+constexpr OptionalVariable TexCoords = {"uv", "uvs"};
+constexpr OptionalVariable Normals = {"N", "normals"};
+constexpr OptionalVariable Tangents = {"uTangent", "tangents"};
 
 // --- Normalisation -----------------------------------------------------------------------------
 
@@ -338,7 +484,7 @@ struct Normaliser
 {
     size_t notFinite = 0;
 
-    renderer::GVector3 operator()(const Imath::V3f& v)
+    VORN_ALWAYS_INLINE renderer::GVector3 operator()(const Imath::V3f& v)
     {
         const float s = (v.x * v.x + v.y * v.y) + v.z * v.z;
         if (std::isnormal(s))
@@ -614,7 +760,7 @@ void pushTriangles(const Triangulation& triangulation, const int* ids, const Cor
     const int* n = normals.indices;
     const int* uv = texCoords.indices;
     triangulation.forEachTriangle(
-        [&](size_t a, size_t b, size_t c)
+        [&](size_t a, size_t b, size_t c) VORN_ALWAYS_INLINE
         {
             const int va = ids[a];
             const int vb = ids[b];
@@ -739,12 +885,12 @@ struct DirectionVariable
     size_t (renderer::MeshObject::*push)(const renderer::GVector3&);
 };
 
-const DirectionVariable NormalValues = {Normals, true,
-                                        &renderer::MeshObject::reserve_vertex_normals,
-                                        &renderer::MeshObject::push_vertex_normal};
-const DirectionVariable TangentValues = {Tangents, false,
-                                         &renderer::MeshObject::reserve_vertex_tangents,
-                                         &renderer::MeshObject::push_vertex_tangent};
+constexpr DirectionVariable NormalValues = {Normals, true,
+                                            &renderer::MeshObject::reserve_vertex_normals,
+                                            &renderer::MeshObject::push_vertex_normal};
+constexpr DirectionVariable TangentValues = {Tangents, false,
+                                             &renderer::MeshObject::reserve_vertex_tangents,
+                                             &renderer::MeshObject::push_vertex_tangent};
 
 // How the base stored "N" or "uTangent", which its keys follow.
 enum class DirectionLayout
@@ -814,25 +960,27 @@ StoredDirections storedDirections(const VornScene::MeshPrimitive& mesh,
                              : StoredDirections{DirectionLayout::AsStored, valueCount};
 }
 
-// Pushes the normalised values of `kind` as storedDirections() decides, after its warning when
-// they are unusable.
-DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const DirectionVariable& kind,
-                               const Topology& topology, renderer::MeshObject& meshObject)
+// Pushes the normalised values of `Kind` as storedDirections() decides, after its warning when
+// they are unusable. `Kind` is a template argument so that the loop calls its push directly.
+template <const DirectionVariable& Kind>
+DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const Topology& topology,
+                               renderer::MeshObject& meshObject)
 {
-    const StoredDirections stored = storedDirections(mesh, kind, topology, true);
+    const StoredDirections stored = storedDirections(mesh, Kind, topology, true);
     if (stored.layout == DirectionLayout::None)
     {
         return DirectionLayout::None;
     }
     const std::vector<Imath::V3f>& values =
-        static_cast<const V3fValues*>(findVariable(mesh, kind.variable.name)->data.get())
+        static_cast<const V3fValues*>(findVariable(mesh, Kind.variable.name)->data.get())
             ->readable();
     Normaliser normalise;
     pushValues(
         values, topology.triangulation, stored.layout == DirectionLayout::PerTriangleCorner,
-        [&](size_t count) { (meshObject.*kind.reserve)(count); },
-        [&](const Imath::V3f& value) { (meshObject.*kind.push)(normalise(value)); });
-    warnNotFinite(kind.variable, normalise, stored.count);
+        [&](size_t count) { (meshObject.*Kind.reserve)(count); },
+        [&](const Imath::V3f& value) VORN_ALWAYS_INLINE
+        { (meshObject.*Kind.push)(normalise(value)); });
+    warnNotFinite(Kind.variable, normalise, stored.count);
     return stored.layout;
 }
 
@@ -892,7 +1040,7 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const Ba
 
     const CornerIndices texCoords = convertTexCoords(mesh, topology, *meshObject);
     CornerIndices normals;
-    if (pushDirections(mesh, NormalValues, topology, *meshObject) != DirectionLayout::None)
+    if (pushDirections<NormalValues>(mesh, topology, *meshObject) != DirectionLayout::None)
     {
         const PrimitiveVariable::Interpolation interpolation =
             findVariable(mesh, Normals.name)->interpolation;
@@ -900,7 +1048,7 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const Ba
                              ? CornerSource::TriangleCorner
                              : CornerSource::Vertex;
     }
-    pushDirections(mesh, TangentValues, topology, *meshObject);
+    pushDirections<TangentValues>(mesh, topology, *meshObject);
 
     meshObject->reserve_triangles(triangulation.triangleCount());
     pushAllTriangles(triangulation, mesh.vertexIds()->readable().data(), normals, texCoords,
@@ -919,10 +1067,12 @@ struct KeyedDirections
     void (renderer::MeshObject::*setPose)(size_t, size_t, const renderer::GVector3&);
 };
 
-const KeyedDirections KeyedNormals = {Normals, "MeshPrimitive missing normals in motion sample.",
-                                      &renderer::MeshObject::set_vertex_normal_pose};
-const KeyedDirections KeyedTangents = {Tangents, "MeshPrimitive missing tangents in motion sample.",
-                                       &renderer::MeshObject::set_vertex_tangent_pose};
+constexpr KeyedDirections KeyedNormals = {Normals,
+                                          "MeshPrimitive missing normals in motion sample.",
+                                          &renderer::MeshObject::set_vertex_normal_pose};
+constexpr KeyedDirections KeyedTangents = {Tangents,
+                                           "MeshPrimitive missing tangents in motion sample.",
+                                           &renderer::MeshObject::set_vertex_tangent_pose};
 
 // What every key must match: the base's "P" count and what it stores of "N" and "uTangent".
 struct KeyedLayout
@@ -1048,9 +1198,10 @@ KeyValues keyValues(const Vorn::Object* sample, const Vorn::Object* blendTo, flo
             s};
 }
 
+// `Kind` is a template argument so that the loops call its setter directly.
+template <const KeyedDirections& Kind>
 void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVariable& variable,
-                       float s, const KeyedDirections& kind, size_t count,
-                       const Triangulation& triangulation)
+                       float s, size_t count, const Triangulation& triangulation)
 {
     if (!variable.values)
     {
@@ -1062,7 +1213,7 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVar
     {
         for (size_t i = 0; i < count; ++i)
         {
-            (mesh->*kind.setPose)(i, keyIndex, normalise(values[i]));
+            (mesh->*Kind.setPose)(i, keyIndex, normalise(values[i]));
         }
     }
     else
@@ -1071,13 +1222,13 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVar
         triangulation.forEachTriangle(
             [&](size_t a, size_t b, size_t c)
             {
-                (mesh->*kind.setPose)(i, keyIndex, normalise(values[a]));
-                (mesh->*kind.setPose)(i + 1, keyIndex, normalise(values[b]));
-                (mesh->*kind.setPose)(i + 2, keyIndex, normalise(values[c]));
+                (mesh->*Kind.setPose)(i, keyIndex, normalise(values[a]));
+                (mesh->*Kind.setPose)(i + 1, keyIndex, normalise(values[b]));
+                (mesh->*Kind.setPose)(i + 2, keyIndex, normalise(values[c]));
                 i += 3;
             });
     }
-    warnNotFinite(kind.variable, normalise, count);
+    warnNotFinite(Kind.variable, normalise, count);
 }
 
 void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const KeyValues& key,
@@ -1089,10 +1240,10 @@ void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const KeyValues& ke
         const Imath::V3f point = points[i];
         mesh->set_vertex_pose(i, keyIndex, renderer::GVector3(point.x, point.y, point.z));
     }
-    setDirectionPoses(mesh, keyIndex, key.normals, key.s, KeyedNormals, base.normals.count,
-                      base.triangulation);
-    setDirectionPoses(mesh, keyIndex, key.tangents, key.s, KeyedTangents, base.tangents.count,
-                      base.triangulation);
+    setDirectionPoses<KeyedNormals>(mesh, keyIndex, key.normals, key.s, base.normals.count,
+                                    base.triangulation);
+    setDirectionPoses<KeyedTangents>(mesh, keyIndex, key.tangents, key.s, base.tangents.count,
+                                     base.triangulation);
 }
 
 template <typename Typed>
