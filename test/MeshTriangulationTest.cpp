@@ -248,10 +248,10 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
 
 TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
 {
-    // Runs of quads are tested several at a time: each kind of quad, at every place in a run of
-    // four and in a shorter run, between triangles that shift the runs, must come out exactly as
-    // when converted alone. Every face has corners of its own, so the last face also reads the
-    // last point.
+    // Runs of quads are tested several at a time: each kind of quad, at every place in runs of
+    // eight and of eleven, between triangles that end the runs, must come out exactly as when
+    // converted alone. Every face has corners of its own, and the mesh ends with a run of eight
+    // whose last face reads the last point.
     const std::vector<std::vector<Imath::V3f>> kinds = {
         inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}),
         inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}}),
@@ -265,19 +265,22 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
     std::vector<std::vector<Imath::V3f>> faces;
     for (const auto& kind : kinds)
     {
-        for (size_t place = 0; place < 7; ++place)
+        for (const size_t run : {8, 11})
         {
-            // Places 0 to 3 are in a run of four, 4 to 6 in a run of three.
-            const size_t run = place < 4 ? 4 : 3;
-            for (size_t q = 0; q < run; ++q)
+            for (size_t place = 0; place < run; ++place)
             {
-                faces.push_back(q == place % 4 ? kind : square);
+                for (size_t q = 0; q < run; ++q)
+                {
+                    faces.push_back(q == place ? kind : square);
+                }
+                faces.push_back(triangle);
             }
-            faces.push_back(triangle);
         }
     }
-    faces.push_back(square);
-    faces.push_back(kinds[0]);
+    for (size_t q = 0; q < 8; ++q)
+    {
+        faces.push_back(q == 7 ? kinds[0] : square);
+    }
 
     std::vector<int> sizes;
     std::vector<int> ids;

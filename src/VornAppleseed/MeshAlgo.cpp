@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VORN_QUAD_TEST_SSE 1
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define VORN_QUAD_TEST_AVX 1
 #else
-#define VORN_QUAD_TEST_SSE 0
+#define VORN_QUAD_TEST_AVX 0
 #endif
 
 // For the few small functions of the per-element loops that the compiler would otherwise call.
@@ -229,7 +229,8 @@ public:
         : m_sizes(&mesh.verticesPerFace()->readable()), m_ids(mesh.vertexIds()->readable().data()),
           m_points(points.data()), m_pointCount(points.size()),
           m_cornerCount(mesh.vertexIds()->readable().size()),
-          m_triangleCount(m_cornerCount - 2 * m_sizes->size())
+          m_triangleCount(m_cornerCount - 2 * m_sizes->size()),
+          m_vectorQuads(vectorQuadsAvailable())
     {
     }
 
@@ -258,55 +259,55 @@ public:
         }
         const int* sizes = m_sizes->data();
         const size_t faceCount = m_sizes->size();
+        const auto fan = [&f](size_t offset) VORN_ALWAYS_INLINE
+        {
+            f(offset, offset + 1, offset + 2);
+            f(offset, offset + 2, offset + 3);
+        };
         size_t offset = 0;
         size_t face = 0;
         while (face < faceCount)
         {
-            // Runs of quads, the bulk of most meshes, are tested four at a time.
-            unsigned clean = 0;
-            size_t quads = 0;
-            if (face + 4 <= faceCount && sizes[face] == 4 && sizes[face + 1] == 4 &&
-                sizes[face + 2] == 4 && sizes[face + 3] == 4)
+            // Runs of quads, the bulk of most meshes, are tested several at a time.
+            if (m_vectorQuads && face + QuadLanes <= faceCount &&
+                std::all_of(sizes + face, sizes + face + QuadLanes, [](int n) { return n == 4; }))
             {
-                clean = cleanQuadFans(m_ids + offset);
-                quads = 4;
-            }
-            else if (sizes[face] == 4)
-            {
-                clean = cleanQuadFans(m_ids + offset, 1);
-                quads = 1;
-            }
-            if (clean == 0xf)
-            {
-                // Four clean quads in a row, the common case, without a test per quad.
-                for (size_t end = offset + 16; offset < end; offset += 4)
+                const unsigned clean = cleanQuadFans(m_ids + offset);
+                if (clean == (1u << QuadLanes) - 1)
                 {
-                    f(offset, offset + 1, offset + 2);
-                    f(offset, offset + 2, offset + 3);
-                }
-                face += 4;
-                continue;
-            }
-            for (size_t q = 0; q < quads; ++q, offset += 4)
-            {
-                if (clean & (1u << q))
-                {
-                    f(offset, offset + 1, offset + 2);
-                    f(offset, offset + 2, offset + 3);
+                    for (const size_t end = offset + 4 * QuadLanes; offset < end; offset += 4)
+                    {
+                        fan(offset);
+                    }
                 }
                 else
                 {
-                    triangulateFace(offset, 4, f);
+                    for (size_t q = 0; q < QuadLanes; ++q, offset += 4)
+                    {
+                        if (clean & (1u << q))
+                        {
+                            fan(offset);
+                        }
+                        else
+                        {
+                            triangulateFace(offset, 4, f);
+                        }
+                    }
                 }
+                face += QuadLanes;
+                continue;
             }
-            face += quads;
-            if (quads == 0)
+            const size_t n = size_t(sizes[face]);
+            if (n == 4 && quadFanIsClean(m_ids + offset))
             {
-                const size_t n = size_t(sizes[face]);
-                triangulateFace(offset, n, f);
-                offset += n;
-                ++face;
+                fan(offset);
             }
+            else
+            {
+                triangulateFace(offset, n, f);
+            }
+            offset += n;
+            ++face;
         }
     }
 
@@ -339,41 +340,58 @@ private:
         }
     }
 
-    // Bit q is set when the fan (0, 1, 2), (0, 2, 3) of quad q of the `count` (1 to 4) quads
-    // whose corners start at `ids` clearly stays inside it: both triangles turn with the quad's
-    // normal by a clear margin. Single precision, as this runs for every quad; a quad it does not
-    // clear goes to the careful test of split(), which keeps the fan for every quad without a
-    // reflex corner. Not-a-number positions fail here and keep the fan there. With d the diagonal
-    // 0-2, the fan's triangles have twice the vector areas a and b, and the quad's normal
-    // (Newell's, from the two diagonals) is their sum. Each lane of the vector form does the
-    // scalar form's operations in the same order.
-    unsigned cleanQuadFans(const int* ids, size_t count = 4) const
+    // True when the quad's fan (0, 1, 2), (0, 2, 3) clearly stays inside it: both triangles turn
+    // with the quad's normal by a clear margin. Single precision, as this runs for every quad;
+    // a quad it does not clear goes to the careful test of split(), which keeps the fan for every
+    // quad without a reflex corner. Not-a-number positions fail here and keep the fan there.
+    bool quadFanIsClean(const int* ids) const
     {
-#if VORN_QUAD_TEST_SSE
-        if (count == 4)
-        {
-            return cleanQuadFans4(ids);
-        }
-#endif
-        unsigned clean = 0;
-        for (size_t q = 0; q < count; ++q, ids += 4)
-        {
-            const Imath::V3f& p0 = m_points[size_t(ids[0])];
-            const Imath::V3f d = m_points[size_t(ids[2])] - p0;
-            const Imath::V3f a = (m_points[size_t(ids[1])] - p0).cross(d);
-            const Imath::V3f b = d.cross(m_points[size_t(ids[3])] - p0);
-            const Imath::V3f normal = a + b;
-            const float margin = QuadMargin * normal.length2();
-            clean |= unsigned(a.dot(normal) > margin && b.dot(normal) > margin) << q;
-        }
-        return clean;
+        // With d the diagonal 0-2, the fan's triangles have twice the vector areas a and b, and
+        // the quad's normal (Newell's, from the two diagonals) is their sum.
+        const Imath::V3f& p0 = m_points[size_t(ids[0])];
+        const Imath::V3f d = m_points[size_t(ids[2])] - p0;
+        const Imath::V3f a = (m_points[size_t(ids[1])] - p0).cross(d);
+        const Imath::V3f b = d.cross(m_points[size_t(ids[3])] - p0);
+        const Imath::V3f normal = a + b;
+        const float margin = QuadMargin * normal.length2();
+        return a.dot(normal) > margin && b.dot(normal) > margin;
     }
 
-#if VORN_QUAD_TEST_SSE
+    // The quads cleanQuadFans() tests at once.
+    static constexpr size_t QuadLanes = 8;
+
+    // Whether this processor has the vector lanes of cleanQuadFans().
+    static bool vectorQuadsAvailable()
+    {
+#if VORN_QUAD_TEST_AVX
+        static const bool avx = __builtin_cpu_supports("avx");
+        return avx;
+#else
+        return false;
+#endif
+    }
+
+#if VORN_QUAD_TEST_AVX
+    // quadFanIsClean() of eight quads whose corners start at `ids`, one per lane, as bit q of the
+    // result for quad q: each lane does the same operations in the same order. A point is read
+    // 16 bytes wide unless it is the last one.
+    __attribute__((target("avx"))) unsigned cleanQuadFans(const int* ids) const
+    {
+        const __m128i last = _mm_set1_epi32(int(m_pointCount - 1));
+        __m128i readsLast = _mm_setzero_si128();
+        for (int k = 0; k < 8; ++k)
+        {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + 4 * k));
+            readsLast = _mm_or_si128(readsLast, _mm_cmpeq_epi32(four, last));
+        }
+        return _mm_testz_si128(readsLast, readsLast) ? cleanQuadFans<true>(ids)
+                                                     : cleanQuadFans<false>(ids);
+    }
+
     // A point as (x, y, z, w): w is the next point's x when `Wide`, else 0, reading no further
     // than the point's z.
     template <bool Wide>
-    __m128 load(int id) const
+    __attribute__((target("avx"))) __m128 load(int id) const
     {
         const float* p = &m_points[size_t(id)].x;
         if constexpr (Wide)
@@ -384,55 +402,74 @@ private:
         return _mm_movelh_ps(xy, _mm_load_ss(p + 2));
     }
 
-    // cleanQuadFans() of four quads, one per lane: the corner differences of each quad are
-    // formed as (x, y, z, w) vectors and transposed into coordinates of the four quads (the w
-    // lanes are not used). A point is read 16 bytes wide unless it is the last one.
-    unsigned cleanQuadFans4(const int* ids) const
-    {
-        const __m128i last = _mm_set1_epi32(int(m_pointCount - 1));
-        const auto at = [ids](int k)
-        { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + 4 * k)); };
-        const __m128i readsLast =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(at(0), last), _mm_cmpeq_epi32(at(1), last)),
-                         _mm_or_si128(_mm_cmpeq_epi32(at(2), last), _mm_cmpeq_epi32(at(3), last)));
-        return _mm_movemask_epi8(readsLast) ? cleanQuadFans4<false>(ids)
-                                            : cleanQuadFans4<true>(ids);
-    }
-
+    // The corner differences of quads q (low half) and q + 4 (high half) as (x, y, z, w) vectors
+    // are transposed into the coordinates of the eight quads; the w lanes are not used.
     template <bool Wide>
-    unsigned cleanQuadFans4(const int* ids) const
+    __attribute__((target("avx"))) unsigned cleanQuadFans(const int* ids) const
     {
-        __m128 e1[4];
-        __m128 d[4];
-        __m128 e3[4];
+        __m256 e1[4];
+        __m256 d[4];
+        __m256 e3[4];
         for (int q = 0; q < 4; ++q, ids += 4)
         {
-            const __m128 p0 = load<Wide>(ids[0]);
-            e1[q] = _mm_sub_ps(load<Wide>(ids[1]), p0);
-            d[q] = _mm_sub_ps(load<Wide>(ids[2]), p0);
-            e3[q] = _mm_sub_ps(load<Wide>(ids[3]), p0);
+            __m256 p[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                p[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(load<Wide>(ids[k])),
+                                            load<Wide>(ids[16 + k]), 1);
+            }
+            e1[q] = _mm256_sub_ps(p[1], p[0]);
+            d[q] = _mm256_sub_ps(p[2], p[0]);
+            e3[q] = _mm256_sub_ps(p[3], p[0]);
         }
-        _MM_TRANSPOSE4_PS(e1[0], e1[1], e1[2], e1[3]);
-        _MM_TRANSPOSE4_PS(d[0], d[1], d[2], d[3]);
-        _MM_TRANSPOSE4_PS(e3[0], e3[1], e3[2], e3[3]);
-        const auto mul = [](__m128 x, __m128 y) { return _mm_mul_ps(x, y); };
-        const auto sub = [](__m128 x, __m128 y) { return _mm_sub_ps(x, y); };
-        const auto add = [](__m128 x, __m128 y) { return _mm_add_ps(x, y); };
-        const __m128 ax = sub(mul(e1[1], d[2]), mul(e1[2], d[1]));
-        const __m128 ay = sub(mul(e1[2], d[0]), mul(e1[0], d[2]));
-        const __m128 az = sub(mul(e1[0], d[1]), mul(e1[1], d[0]));
-        const __m128 bx = sub(mul(d[1], e3[2]), mul(d[2], e3[1]));
-        const __m128 by = sub(mul(d[2], e3[0]), mul(d[0], e3[2]));
-        const __m128 bz = sub(mul(d[0], e3[1]), mul(d[1], e3[0]));
-        const __m128 nx = add(ax, bx);
-        const __m128 ny = add(ay, by);
-        const __m128 nz = add(az, bz);
-        const __m128 margin =
-            mul(_mm_set1_ps(QuadMargin), add(add(mul(nx, nx), mul(ny, ny)), mul(nz, nz)));
-        const __m128 an = add(add(mul(ax, nx), mul(ay, ny)), mul(az, nz));
-        const __m128 bn = add(add(mul(bx, nx), mul(by, ny)), mul(bz, nz));
-        return unsigned(
-            _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(an, margin), _mm_cmpgt_ps(bn, margin))));
+        transpose(e1);
+        transpose(d);
+        transpose(e3);
+        // a = e1 x d and b = d x e3, as Imath's cross(); n = a + b; then the dot products.
+        const __m256 ax = _mm256_sub_ps(_mm256_mul_ps(e1[1], d[2]), _mm256_mul_ps(e1[2], d[1]));
+        const __m256 ay = _mm256_sub_ps(_mm256_mul_ps(e1[2], d[0]), _mm256_mul_ps(e1[0], d[2]));
+        const __m256 az = _mm256_sub_ps(_mm256_mul_ps(e1[0], d[1]), _mm256_mul_ps(e1[1], d[0]));
+        const __m256 bx = _mm256_sub_ps(_mm256_mul_ps(d[1], e3[2]), _mm256_mul_ps(d[2], e3[1]));
+        const __m256 by = _mm256_sub_ps(_mm256_mul_ps(d[2], e3[0]), _mm256_mul_ps(d[0], e3[2]));
+        const __m256 bz = _mm256_sub_ps(_mm256_mul_ps(d[0], e3[1]), _mm256_mul_ps(d[1], e3[0]));
+        const __m256 n[3] = {_mm256_add_ps(ax, bx), _mm256_add_ps(ay, by), _mm256_add_ps(az, bz)};
+        const __m256 margin = _mm256_mul_ps(_mm256_set1_ps(QuadMargin), dot(n, n[0], n[1], n[2]));
+        const __m256 an = dot(n, ax, ay, az);
+        const __m256 bn = dot(n, bx, by, bz);
+        return unsigned(_mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(an, margin, _CMP_GT_OQ),
+                                                         _mm256_cmp_ps(bn, margin, _CMP_GT_OQ))));
+    }
+
+    // (x * n.x + y * n.y) + z * n.z, lane by lane.
+    __attribute__((target("avx"))) static __m256 dot(const __m256 (&n)[3], __m256 x, __m256 y,
+                                                     __m256 z)
+    {
+        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, n[0]), _mm256_mul_ps(y, n[1])),
+                             _mm256_mul_ps(z, n[2]));
+    }
+
+    // Transposes the 4 x 4 matrix of rows r in each half.
+    __attribute__((target("avx"))) static void transpose(__m256 (&r)[4])
+    {
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
+        const __m256 t1 = _mm256_unpacklo_ps(r[2], r[3]);
+        const __m256 t2 = _mm256_unpackhi_ps(r[0], r[1]);
+        const __m256 t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        r[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+        r[1] = _mm256_shuffle_ps(t0, t1, 0xee);
+        r[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+        r[3] = _mm256_shuffle_ps(t2, t3, 0xee);
+    }
+#else
+    // Not used where vectorQuadsAvailable() is false; the same answers one quad at a time.
+    unsigned cleanQuadFans(const int* ids) const
+    {
+        unsigned clean = 0;
+        for (unsigned q = 0; q < QuadLanes; ++q)
+        {
+            clean |= unsigned(quadFanIsClean(ids + 4 * q)) << q;
+        }
+        return clean;
     }
 #endif
 
@@ -461,6 +498,7 @@ private:
     size_t m_pointCount = 0;
     size_t m_cornerCount = 0;
     size_t m_triangleCount = 0;
+    bool m_vectorQuads = false;
     // Working memory of the splits, kept across faces and walks (a walk is single-threaded).
     mutable EarClipping m_work;
 };
