@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -398,8 +399,10 @@ private:
         {
             return _mm_loadu_ps(p);
         }
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
-        return _mm_movelh_ps(xy, _mm_load_ss(p + 2));
+        // x and y as one 8-byte value: points are aligned to 4 bytes only.
+        double xy;
+        std::memcpy(&xy, p, sizeof xy);
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(p + 2));
     }
 
     // The corner differences of quads q (low half) and q + 4 (high half) as (x, y, z, w) vectors
