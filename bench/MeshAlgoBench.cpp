@@ -19,6 +19,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -179,21 +180,51 @@ double timedCopy(const std::vector<char>& source)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The sums over a benchmark's iterations, turned into its counters at the end.
+// The ratio of two times over a benchmark's iterations: the median of the iterations' own
+// ratios. The two times of an iteration are taken right after each other and share the machine's
+// load of the moment; the median drops the iterations that a burst of load split, where a ratio of
+// sums would keep them.
+class Ratio
+{
+public:
+    void add(double numerator, double denominator) { m_values.push_back(numerator / denominator); }
+
+    double median() const
+    {
+        std::vector<double> values = m_values;
+        std::sort(values.begin(), values.end());
+        const size_t half = values.size() / 2;
+        return values.size() % 2 ? values[half] : 0.5 * (values[half - 1] + values[half]);
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+// What a benchmark's iterations measured, turned into its counters at the end.
 struct Totals
 {
     double ours = 0;
-    double loop = 0;
-    double copy = 0;
-    double fanned = 0;
     double peak = 0;
     size_t iterations = 0;
+    Ratio vsLoop;
+    Ratio vsCopy;
+
+    // One iteration's times of the conversion, the loop and the copy.
+    void add(double oursSeconds, double loopSeconds, double copySeconds, double peakRatio)
+    {
+        ours += oursSeconds;
+        peak += peakRatio;
+        ++iterations;
+        vsLoop.add(oursSeconds, loopSeconds);
+        vsCopy.add(oursSeconds, copySeconds);
+    }
 
     void report(benchmark::State& state, size_t faces) const
     {
         state.counters["ns_per_face"] = 1e9 * ours / double(iterations) / double(faces);
-        state.counters["vs_loop"] = ours / loop;
-        state.counters["vs_memcpy"] = ours / copy;
+        state.counters["vs_loop"] = vsLoop.median();
+        state.counters["vs_memcpy"] = vsCopy.median();
         state.counters["peak_vs_output"] = peak / double(iterations);
     }
 };
@@ -238,6 +269,7 @@ void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
     timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
+    Ratio vsFanned;
     // Whichever of two large conversions runs first after the others' memory was freed can wait
     // for the kernel to assemble huge pages again, which at 10^7 faces swings the ratio from 0.8
     // to 2: the conversion and the loop take turns to go first, across repetitions too.
@@ -245,31 +277,28 @@ void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
     for (auto _ : state)
     {
         const bool loopFirst = (s_turn++ % 2) != 0;
+        double loop = 0;
         if (loopFirst)
         {
-            totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+            loop = timed([&] { return MeshBaseline::convert(mesh, corners); });
         }
         double peak = 0;
         const double ours = timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, &peak);
-        totals.ours += ours;
-        totals.peak += peak;
         if (!loopFirst)
         {
-            totals.loop += timed([&] { return MeshBaseline::convert(mesh, corners); });
+            loop = timed([&] { return MeshBaseline::convert(mesh, corners); });
         }
-        totals.copy += timedCopy(source);
+        totals.add(ours, loop, timedCopy(source), peak);
         if (fanned)
         {
-            totals.fanned +=
-                timed([&] { return VornAppleseed::MeshAlgo::convert(fanned); }, nullptr);
+            vsFanned.add(ours, timed([&] { return VornAppleseed::MeshAlgo::convert(fanned); }));
         }
-        ++totals.iterations;
         state.SetIterationTime(ours);
     }
     totals.report(state, mesh.numFaces());
     if (fanned)
     {
-        state.counters["vs_triangle_path"] = totals.ours / totals.fanned;
+        state.counters["vs_triangle_path"] = vsFanned.median();
     }
 }
 
@@ -337,24 +366,21 @@ void BM_Deformation(benchmark::State& state)
     timed([&] { return VornAppleseed::MeshAlgo::convert(samples); }, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
-    double oursKeys = 0;
-    double loopKeys = 0;
+    Ratio keysVsLoop;
     for (auto _ : state)
     {
         double peak = 0;
         const double ours = timed([&] { return VornAppleseed::MeshAlgo::convert(samples); }, &peak);
         const double loop = timed([&] { return MeshBaseline::convert(samples); });
-        oursKeys += ours - timed([&] { return VornAppleseed::MeshAlgo::convert(samples[0]); });
-        loopKeys += loop - timed([&] { return MeshBaseline::convert(*meshes[0]); });
-        totals.ours += ours;
-        totals.loop += loop;
-        totals.peak += peak;
-        totals.copy += timedCopy(source);
-        ++totals.iterations;
+        const double oursKeys =
+            ours - timed([&] { return VornAppleseed::MeshAlgo::convert(samples[0]); });
+        const double loopKeys = loop - timed([&] { return MeshBaseline::convert(*meshes[0]); });
+        keysVsLoop.add(oursKeys, loopKeys);
+        totals.add(ours, loop, timedCopy(source), peak);
         state.SetIterationTime(ours);
     }
     totals.report(state, meshes[0]->numFaces());
-    state.counters["keys_vs_loop"] = oursKeys / loopKeys;
+    state.counters["keys_vs_loop"] = keysVsLoop.median();
 }
 
 // Three uneven samples resampled to four, against the direct conversion of four fitting samples
@@ -373,21 +399,18 @@ void BM_Resample3To4(benchmark::State& state)
     timed(resampled, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
-    double direct = 0;
+    Ratio vsDirect;
     for (auto _ : state)
     {
         double peak = 0;
         const double ours = timed(resampled, &peak);
-        direct += timed([&] { return VornAppleseed::MeshAlgo::convert(fitting); });
-        totals.ours += ours;
-        totals.peak += peak;
-        totals.loop += timed([&] { return MeshBaseline::convert(fitting); });
-        totals.copy += timedCopy(source);
-        ++totals.iterations;
+        vsDirect.add(ours, timed([&] { return VornAppleseed::MeshAlgo::convert(fitting); }));
+        const double loop = timed([&] { return MeshBaseline::convert(fitting); });
+        totals.add(ours, loop, timedCopy(source), peak);
         state.SetIterationTime(ours);
     }
     totals.report(state, faces);
-    state.counters["vs_direct4"] = totals.ours / direct;
+    state.counters["vs_direct4"] = vsDirect.median();
 }
 
 // The static sizes, 10^4 to 10^7 faces.

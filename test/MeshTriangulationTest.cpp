@@ -246,6 +246,72 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
 }
 
+TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
+{
+    // Runs of quads are tested several at a time: each kind of quad, at every place in runs of
+    // eight and of eleven, between triangles that end the runs, must come out exactly as when
+    // converted alone. Every face has corners of its own, and the mesh ends with a run of eight
+    // whose last face reads the last point.
+    const std::vector<std::vector<Imath::V3f>> kinds = {
+        inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}),
+        inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}}),
+        inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}),
+        inPlane({{2, 2}, {1, 1}, {std::nanf(""), 2}, {1, 0}}),
+        inPlane({{0, 0}, {1, 0}, {2, 0}, {3, 0}}),
+        inPlane({{2e30f, 2e30f}, {1e30f, 1e30f}, {0, 2e30f}, {1e30f, 0}}),
+    };
+    const std::vector<Imath::V3f> square = inPlane({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    const std::vector<Imath::V3f> triangle = inPlane({{0, 0}, {1, 0}, {0, 1}});
+    std::vector<std::vector<Imath::V3f>> faces;
+    for (const auto& kind : kinds)
+    {
+        for (const size_t run : {8, 11})
+        {
+            for (size_t place = 0; place < run; ++place)
+            {
+                for (size_t q = 0; q < run; ++q)
+                {
+                    faces.push_back(q == place ? kind : square);
+                }
+                faces.push_back(triangle);
+            }
+        }
+    }
+    for (size_t q = 0; q < 8; ++q)
+    {
+        faces.push_back(q == 7 ? kinds[0] : square);
+    }
+
+    std::vector<int> sizes;
+    std::vector<int> ids;
+    std::vector<Imath::V3f> corners;
+    std::vector<Corners> expected;
+    for (const auto& face : faces)
+    {
+        std::vector<int> own(face.size());
+        for (size_t i = 0; i < face.size(); ++i)
+        {
+            own[i] = int(i);
+        }
+        const auto alone = convert(makeMesh({int(face.size())}, own, face).get());
+        const auto base = std::uint32_t(corners.size());
+        for (const Corners& t : vertexTriangles(*alone))
+        {
+            expected.push_back({base + t[0], base + t[1], base + t[2]});
+        }
+        sizes.push_back(int(face.size()));
+        for (size_t i = 0; i < face.size(); ++i)
+        {
+            ids.push_back(int(corners.size()));
+            corners.push_back(face[i]);
+        }
+    }
+
+    const auto meshObject = convert(makeMesh(sizes, ids, corners).get());
+
+    EXPECT_EQ(vertexTriangles(*meshObject), expected);
+}
+
 // --- Deformation keys through the same triangles -------------------------------------------------
 
 namespace

@@ -17,9 +17,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define VORN_QUAD_TEST_AVX 1
+#else
+#define VORN_QUAD_TEST_AVX 0
+#endif
+
+// For the few small functions of the per-element loops that the compiler would otherwise call.
+#if defined(__GNUC__)
+#define VORN_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define VORN_ALWAYS_INLINE
+#endif
 
 namespace
 {
@@ -213,8 +228,10 @@ public:
     // Precondition: every id is below points.size(); `mesh` and `points` outlive the walks.
     Triangulation(const VornScene::MeshPrimitive& mesh, const std::vector<Imath::V3f>& points)
         : m_sizes(&mesh.verticesPerFace()->readable()), m_ids(mesh.vertexIds()->readable().data()),
-          m_points(points.data()), m_cornerCount(mesh.vertexIds()->readable().size()),
-          m_triangleCount(m_cornerCount - 2 * m_sizes->size())
+          m_points(points.data()), m_pointCount(points.size()),
+          m_cornerCount(mesh.vertexIds()->readable().size()),
+          m_triangleCount(m_cornerCount - 2 * m_sizes->size()),
+          m_vectorQuads(vectorQuadsAvailable())
     {
     }
 
@@ -243,31 +260,55 @@ public:
         }
         const int* sizes = m_sizes->data();
         const size_t faceCount = m_sizes->size();
-        size_t offset = 0;
-        for (size_t face = 0; face < faceCount; ++face)
+        const auto fan = [&f](size_t offset) VORN_ALWAYS_INLINE
         {
+            f(offset, offset + 1, offset + 2);
+            f(offset, offset + 2, offset + 3);
+        };
+        size_t offset = 0;
+        size_t face = 0;
+        while (face < faceCount)
+        {
+            // Runs of quads, the bulk of most meshes, are tested several at a time.
+            if (m_vectorQuads && face + QuadLanes <= faceCount &&
+                std::all_of(sizes + face, sizes + face + QuadLanes, [](int n) { return n == 4; }))
+            {
+                const unsigned clean = cleanQuadFans(m_ids + offset);
+                if (clean == (1u << QuadLanes) - 1)
+                {
+                    for (const size_t end = offset + 4 * QuadLanes; offset < end; offset += 4)
+                    {
+                        fan(offset);
+                    }
+                }
+                else
+                {
+                    for (size_t q = 0; q < QuadLanes; ++q, offset += 4)
+                    {
+                        if (clean & (1u << q))
+                        {
+                            fan(offset);
+                        }
+                        else
+                        {
+                            triangulateFace(offset, 4, f);
+                        }
+                    }
+                }
+                face += QuadLanes;
+                continue;
+            }
             const size_t n = size_t(sizes[face]);
             if (n == 4 && quadFanIsClean(m_ids + offset))
             {
-                f(offset, offset + 1, offset + 2);
-                f(offset, offset + 2, offset + 3);
-            }
-            else if (n == 3 || !split(offset, n))
-            {
-                for (size_t i = 2; i < n; ++i)
-                {
-                    f(offset, offset + i - 1, offset + i);
-                }
+                fan(offset);
             }
             else
             {
-                for (size_t t = 0; t < m_work.triangles.size(); t += 3)
-                {
-                    f(offset + m_work.triangles[t], offset + m_work.triangles[t + 1],
-                      offset + m_work.triangles[t + 2]);
-                }
+                triangulateFace(offset, n, f);
             }
             offset += n;
+            ++face;
         }
     }
 
@@ -276,6 +317,28 @@ private:
     {
         const Imath::V3f& p = m_points[size_t(ids[k])];
         return Imath::V3d(p.x, p.y, p.z);
+    }
+
+    // The triangles of a face that is not a clean quad: the fan of a triangle, or of a face
+    // without a reflex corner or that ear clipping cannot split; otherwise the split.
+    template <typename F>
+    void triangulateFace(size_t offset, size_t n, F& f) const
+    {
+        if (n == 3 || !split(offset, n))
+        {
+            for (size_t i = 2; i < n; ++i)
+            {
+                f(offset, offset + i - 1, offset + i);
+            }
+        }
+        else
+        {
+            for (size_t t = 0; t < m_work.triangles.size(); t += 3)
+            {
+                f(offset + m_work.triangles[t], offset + m_work.triangles[t + 1],
+                  offset + m_work.triangles[t + 2]);
+            }
+        }
     }
 
     // True when the quad's fan (0, 1, 2), (0, 2, 3) clearly stays inside it: both triangles turn
@@ -291,9 +354,131 @@ private:
         const Imath::V3f a = (m_points[size_t(ids[1])] - p0).cross(d);
         const Imath::V3f b = d.cross(m_points[size_t(ids[3])] - p0);
         const Imath::V3f normal = a + b;
-        const float margin = 1e-3f * normal.length2();
+        const float margin = QuadMargin * normal.length2();
         return a.dot(normal) > margin && b.dot(normal) > margin;
     }
+
+    // The quads cleanQuadFans() tests at once.
+    static constexpr size_t QuadLanes = 8;
+
+    // Whether this processor has the vector lanes of cleanQuadFans().
+    static bool vectorQuadsAvailable()
+    {
+#if VORN_QUAD_TEST_AVX
+        static const bool avx = __builtin_cpu_supports("avx");
+        return avx;
+#else
+        return false;
+#endif
+    }
+
+#if VORN_QUAD_TEST_AVX
+    // quadFanIsClean() of eight quads whose corners start at `ids`, one per lane, as bit q of the
+    // result for quad q: each lane does the same operations in the same order. A point is read
+    // 16 bytes wide unless it is the last one.
+    __attribute__((target("avx"))) unsigned cleanQuadFans(const int* ids) const
+    {
+        const __m128i last = _mm_set1_epi32(int(m_pointCount - 1));
+        __m128i readsLast = _mm_setzero_si128();
+        for (int k = 0; k < 8; ++k)
+        {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + 4 * k));
+            readsLast = _mm_or_si128(readsLast, _mm_cmpeq_epi32(four, last));
+        }
+        return _mm_testz_si128(readsLast, readsLast) ? cleanQuadFans<true>(ids)
+                                                     : cleanQuadFans<false>(ids);
+    }
+
+    // A point as (x, y, z, w): w is the next point's x when `Wide`, else 0, reading no further
+    // than the point's z.
+    template <bool Wide>
+    __attribute__((target("avx"))) __m128 load(int id) const
+    {
+        const float* p = &m_points[size_t(id)].x;
+        if constexpr (Wide)
+        {
+            return _mm_loadu_ps(p);
+        }
+        // x and y as one 8-byte value: points are aligned to 4 bytes only.
+        double xy;
+        std::memcpy(&xy, p, sizeof xy);
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(p + 2));
+    }
+
+    // The corner differences of quads q (low half) and q + 4 (high half) as (x, y, z, w) vectors
+    // are transposed into the coordinates of the eight quads; the w lanes are not used.
+    template <bool Wide>
+    __attribute__((target("avx"))) unsigned cleanQuadFans(const int* ids) const
+    {
+        __m256 e1[4];
+        __m256 d[4];
+        __m256 e3[4];
+        for (int q = 0; q < 4; ++q, ids += 4)
+        {
+            __m256 p[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                p[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(load<Wide>(ids[k])),
+                                            load<Wide>(ids[16 + k]), 1);
+            }
+            e1[q] = _mm256_sub_ps(p[1], p[0]);
+            d[q] = _mm256_sub_ps(p[2], p[0]);
+            e3[q] = _mm256_sub_ps(p[3], p[0]);
+        }
+        transpose(e1);
+        transpose(d);
+        transpose(e3);
+        // a = e1 x d and b = d x e3, as Imath's cross(); n = a + b; then the dot products.
+        const __m256 ax = _mm256_sub_ps(_mm256_mul_ps(e1[1], d[2]), _mm256_mul_ps(e1[2], d[1]));
+        const __m256 ay = _mm256_sub_ps(_mm256_mul_ps(e1[2], d[0]), _mm256_mul_ps(e1[0], d[2]));
+        const __m256 az = _mm256_sub_ps(_mm256_mul_ps(e1[0], d[1]), _mm256_mul_ps(e1[1], d[0]));
+        const __m256 bx = _mm256_sub_ps(_mm256_mul_ps(d[1], e3[2]), _mm256_mul_ps(d[2], e3[1]));
+        const __m256 by = _mm256_sub_ps(_mm256_mul_ps(d[2], e3[0]), _mm256_mul_ps(d[0], e3[2]));
+        const __m256 bz = _mm256_sub_ps(_mm256_mul_ps(d[0], e3[1]), _mm256_mul_ps(d[1], e3[0]));
+        const __m256 n[3] = {_mm256_add_ps(ax, bx), _mm256_add_ps(ay, by), _mm256_add_ps(az, bz)};
+        const __m256 margin = _mm256_mul_ps(_mm256_set1_ps(QuadMargin), dot(n, n[0], n[1], n[2]));
+        const __m256 an = dot(n, ax, ay, az);
+        const __m256 bn = dot(n, bx, by, bz);
+        return unsigned(_mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(an, margin, _CMP_GT_OQ),
+                                                         _mm256_cmp_ps(bn, margin, _CMP_GT_OQ))));
+    }
+
+    // (x * n.x + y * n.y) + z * n.z, lane by lane.
+    __attribute__((target("avx"))) static __m256 dot(const __m256 (&n)[3], __m256 x, __m256 y,
+                                                     __m256 z)
+    {
+        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, n[0]), _mm256_mul_ps(y, n[1])),
+                             _mm256_mul_ps(z, n[2]));
+    }
+
+    // Transposes the 4 x 4 matrix of rows r in each half.
+    __attribute__((target("avx"))) static void transpose(__m256 (&r)[4])
+    {
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
+        const __m256 t1 = _mm256_unpacklo_ps(r[2], r[3]);
+        const __m256 t2 = _mm256_unpackhi_ps(r[0], r[1]);
+        const __m256 t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        r[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+        r[1] = _mm256_shuffle_ps(t0, t1, 0xee);
+        r[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+        r[3] = _mm256_shuffle_ps(t2, t3, 0xee);
+    }
+#else
+    // Not used where vectorQuadsAvailable() is false; the same answers one quad at a time.
+    unsigned cleanQuadFans(const int* ids) const
+    {
+        unsigned clean = 0;
+        for (unsigned q = 0; q < QuadLanes; ++q)
+        {
+            clean |= unsigned(quadFanIsClean(ids + 4 * q)) << q;
+        }
+        return clean;
+    }
+#endif
+
+    // How clearly a quad's triangles must turn with its normal, relative to the normal's squared
+    // length, to keep the fan without the careful test.
+    static constexpr float QuadMargin = 1e-3f;
 
     // Splits the face of `n` corners from `offset` into m_work.triangles when it has a reflex
     // corner and ear clipping succeeds; false when the fan is to be used.
@@ -313,8 +498,10 @@ private:
     const std::vector<int>* m_sizes = nullptr;
     const int* m_ids = nullptr;
     const Imath::V3f* m_points = nullptr;
+    size_t m_pointCount = 0;
     size_t m_cornerCount = 0;
     size_t m_triangleCount = 0;
+    bool m_vectorQuads = false;
     // Working memory of the splits, kept across faces and walks (a walk is single-threaded).
     mutable EarClipping m_work;
 };
@@ -327,9 +514,9 @@ struct OptionalVariable
     const char* generated;
 };
 
-const OptionalVariable TexCoords = {"uv", "uvs"};
-const OptionalVariable Normals = {"N", "normals"};
-const OptionalVariable Tangents = {"uTangent", "tangents"};
+constexpr OptionalVariable TexCoords = {"uv", "uvs"};
+constexpr OptionalVariable Normals = {"N", "normals"};
+constexpr OptionalVariable Tangents = {"uTangent", "tangents"};
 
 // --- Normalisation -----------------------------------------------------------------------------
 
@@ -338,7 +525,7 @@ struct Normaliser
 {
     size_t notFinite = 0;
 
-    renderer::GVector3 operator()(const Imath::V3f& v)
+    VORN_ALWAYS_INLINE renderer::GVector3 operator()(const Imath::V3f& v)
     {
         const float s = (v.x * v.x + v.y * v.y) + v.z * v.z;
         if (std::isnormal(s))
@@ -614,7 +801,7 @@ void pushTriangles(const Triangulation& triangulation, const int* ids, const Cor
     const int* n = normals.indices;
     const int* uv = texCoords.indices;
     triangulation.forEachTriangle(
-        [&](size_t a, size_t b, size_t c)
+        [&](size_t a, size_t b, size_t c) VORN_ALWAYS_INLINE
         {
             const int va = ids[a];
             const int vb = ids[b];
@@ -739,12 +926,12 @@ struct DirectionVariable
     size_t (renderer::MeshObject::*push)(const renderer::GVector3&);
 };
 
-const DirectionVariable NormalValues = {Normals, true,
-                                        &renderer::MeshObject::reserve_vertex_normals,
-                                        &renderer::MeshObject::push_vertex_normal};
-const DirectionVariable TangentValues = {Tangents, false,
-                                         &renderer::MeshObject::reserve_vertex_tangents,
-                                         &renderer::MeshObject::push_vertex_tangent};
+constexpr DirectionVariable NormalValues = {Normals, true,
+                                            &renderer::MeshObject::reserve_vertex_normals,
+                                            &renderer::MeshObject::push_vertex_normal};
+constexpr DirectionVariable TangentValues = {Tangents, false,
+                                             &renderer::MeshObject::reserve_vertex_tangents,
+                                             &renderer::MeshObject::push_vertex_tangent};
 
 // How the base stored "N" or "uTangent", which its keys follow.
 enum class DirectionLayout
@@ -814,25 +1001,27 @@ StoredDirections storedDirections(const VornScene::MeshPrimitive& mesh,
                              : StoredDirections{DirectionLayout::AsStored, valueCount};
 }
 
-// Pushes the normalised values of `kind` as storedDirections() decides, after its warning when
-// they are unusable.
-DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const DirectionVariable& kind,
-                               const Topology& topology, renderer::MeshObject& meshObject)
+// Pushes the normalised values of `Kind` as storedDirections() decides, after its warning when
+// they are unusable. `Kind` is a template argument so that the loop calls its push directly.
+template <const DirectionVariable& Kind>
+DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const Topology& topology,
+                               renderer::MeshObject& meshObject)
 {
-    const StoredDirections stored = storedDirections(mesh, kind, topology, true);
+    const StoredDirections stored = storedDirections(mesh, Kind, topology, true);
     if (stored.layout == DirectionLayout::None)
     {
         return DirectionLayout::None;
     }
     const std::vector<Imath::V3f>& values =
-        static_cast<const V3fValues*>(findVariable(mesh, kind.variable.name)->data.get())
+        static_cast<const V3fValues*>(findVariable(mesh, Kind.variable.name)->data.get())
             ->readable();
     Normaliser normalise;
     pushValues(
         values, topology.triangulation, stored.layout == DirectionLayout::PerTriangleCorner,
-        [&](size_t count) { (meshObject.*kind.reserve)(count); },
-        [&](const Imath::V3f& value) { (meshObject.*kind.push)(normalise(value)); });
-    warnNotFinite(kind.variable, normalise, stored.count);
+        [&](size_t count) { (meshObject.*Kind.reserve)(count); },
+        [&](const Imath::V3f& value) VORN_ALWAYS_INLINE
+        { (meshObject.*Kind.push)(normalise(value)); });
+    warnNotFinite(Kind.variable, normalise, stored.count);
     return stored.layout;
 }
 
@@ -892,7 +1081,7 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const Ba
 
     const CornerIndices texCoords = convertTexCoords(mesh, topology, *meshObject);
     CornerIndices normals;
-    if (pushDirections(mesh, NormalValues, topology, *meshObject) != DirectionLayout::None)
+    if (pushDirections<NormalValues>(mesh, topology, *meshObject) != DirectionLayout::None)
     {
         const PrimitiveVariable::Interpolation interpolation =
             findVariable(mesh, Normals.name)->interpolation;
@@ -900,7 +1089,7 @@ renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const Ba
                              ? CornerSource::TriangleCorner
                              : CornerSource::Vertex;
     }
-    pushDirections(mesh, TangentValues, topology, *meshObject);
+    pushDirections<TangentValues>(mesh, topology, *meshObject);
 
     meshObject->reserve_triangles(triangulation.triangleCount());
     pushAllTriangles(triangulation, mesh.vertexIds()->readable().data(), normals, texCoords,
@@ -919,10 +1108,12 @@ struct KeyedDirections
     void (renderer::MeshObject::*setPose)(size_t, size_t, const renderer::GVector3&);
 };
 
-const KeyedDirections KeyedNormals = {Normals, "MeshPrimitive missing normals in motion sample.",
-                                      &renderer::MeshObject::set_vertex_normal_pose};
-const KeyedDirections KeyedTangents = {Tangents, "MeshPrimitive missing tangents in motion sample.",
-                                       &renderer::MeshObject::set_vertex_tangent_pose};
+constexpr KeyedDirections KeyedNormals = {Normals,
+                                          "MeshPrimitive missing normals in motion sample.",
+                                          &renderer::MeshObject::set_vertex_normal_pose};
+constexpr KeyedDirections KeyedTangents = {Tangents,
+                                           "MeshPrimitive missing tangents in motion sample.",
+                                           &renderer::MeshObject::set_vertex_tangent_pose};
 
 // What every key must match: the base's "P" count and what it stores of "N" and "uTangent".
 struct KeyedLayout
@@ -1048,9 +1239,10 @@ KeyValues keyValues(const Vorn::Object* sample, const Vorn::Object* blendTo, flo
             s};
 }
 
+// `Kind` is a template argument so that the loops call its setter directly.
+template <const KeyedDirections& Kind>
 void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVariable& variable,
-                       float s, const KeyedDirections& kind, size_t count,
-                       const Triangulation& triangulation)
+                       float s, size_t count, const Triangulation& triangulation)
 {
     if (!variable.values)
     {
@@ -1062,7 +1254,7 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVar
     {
         for (size_t i = 0; i < count; ++i)
         {
-            (mesh->*kind.setPose)(i, keyIndex, normalise(values[i]));
+            (mesh->*Kind.setPose)(i, keyIndex, normalise(values[i]));
         }
     }
     else
@@ -1071,13 +1263,13 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVar
         triangulation.forEachTriangle(
             [&](size_t a, size_t b, size_t c)
             {
-                (mesh->*kind.setPose)(i, keyIndex, normalise(values[a]));
-                (mesh->*kind.setPose)(i + 1, keyIndex, normalise(values[b]));
-                (mesh->*kind.setPose)(i + 2, keyIndex, normalise(values[c]));
+                (mesh->*Kind.setPose)(i, keyIndex, normalise(values[a]));
+                (mesh->*Kind.setPose)(i + 1, keyIndex, normalise(values[b]));
+                (mesh->*Kind.setPose)(i + 2, keyIndex, normalise(values[c]));
                 i += 3;
             });
     }
-    warnNotFinite(kind.variable, normalise, count);
+    warnNotFinite(Kind.variable, normalise, count);
 }
 
 void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const KeyValues& key,
@@ -1089,10 +1281,10 @@ void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const KeyValues& ke
         const Imath::V3f point = points[i];
         mesh->set_vertex_pose(i, keyIndex, renderer::GVector3(point.x, point.y, point.z));
     }
-    setDirectionPoses(mesh, keyIndex, key.normals, key.s, KeyedNormals, base.normals.count,
-                      base.triangulation);
-    setDirectionPoses(mesh, keyIndex, key.tangents, key.s, KeyedTangents, base.tangents.count,
-                      base.triangulation);
+    setDirectionPoses<KeyedNormals>(mesh, keyIndex, key.normals, key.s, base.normals.count,
+                                    base.triangulation);
+    setDirectionPoses<KeyedTangents>(mesh, keyIndex, key.tangents, key.s, base.tangents.count,
+                                     base.triangulation);
 }
 
 template <typename Typed>
