@@ -1132,9 +1132,29 @@ struct PoseValues
     const std::vector<Imath::V3f>* to;
     float s;
 
-    Imath::V3f operator[](size_t i) const
+    Imath::V3f operator[](size_t i) const { return to ? blend(i) : from[i]; }
+
+    Imath::V3f blend(size_t i) const { return from[i] + ((*to)[i] - from[i]) * s; }
+
+    // Calls f(i, value) for the first `count` values in order, with the test for a blend made
+    // once, outside the loop.
+    template <typename F>
+    void forEach(size_t count, F&& f) const
     {
-        return to ? from[i] + ((*to)[i] - from[i]) * s : from[i];
+        if (to)
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                f(i, blend(i));
+            }
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                f(i, from[i]);
+            }
+        }
     }
 };
 
@@ -1252,10 +1272,8 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVar
     Normaliser normalise;
     if (variable.values->size() == count)
     {
-        for (size_t i = 0; i < count; ++i)
-        {
-            (mesh->*Kind.setPose)(i, keyIndex, normalise(values[i]));
-        }
+        values.forEach(count, [&](size_t i, const Imath::V3f& value) VORN_ALWAYS_INLINE
+                       { (mesh->*Kind.setPose)(i, keyIndex, normalise(value)); });
     }
     else
     {
@@ -1275,12 +1293,9 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVar
 void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const KeyValues& key,
                 const KeyedLayout& base)
 {
-    const PoseValues points = key.points.poses(key.s);
-    for (size_t i = 0; i < key.points.values->size(); ++i)
-    {
-        const Imath::V3f point = points[i];
-        mesh->set_vertex_pose(i, keyIndex, renderer::GVector3(point.x, point.y, point.z));
-    }
+    key.points.poses(key.s).forEach(
+        key.points.values->size(), [&](size_t i, const Imath::V3f& point) VORN_ALWAYS_INLINE
+        { mesh->set_vertex_pose(i, keyIndex, renderer::GVector3(point.x, point.y, point.z)); });
     setDirectionPoses<KeyedNormals>(mesh, keyIndex, key.normals, key.s, base.normals.count,
                                     base.triangulation);
     setDirectionPoses<KeyedTangents>(mesh, keyIndex, key.tangents, key.s, base.tangents.count,
