@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -189,8 +190,13 @@ class Ratio
 public:
     void add(double numerator, double denominator) { m_values.push_back(numerator / denominator); }
 
+    // Not a number before the first iteration.
     double median() const
     {
+        if (m_values.empty())
+        {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
         std::vector<double> values = m_values;
         std::sort(values.begin(), values.end());
         const size_t half = values.size() / 2;
