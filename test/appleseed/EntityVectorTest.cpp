@@ -180,3 +180,45 @@ TEST_F(EntityVectorTest, LargeContainersFindEveryEntity)
     EXPECT_EQ(m_container->get_by_name("e20000"), nullptr);
     EXPECT_EQ(m_container->get_by_uid(m_parent->get_uid()), nullptr);
 }
+
+// Lookups build the indices at the first of them and insertions keep them up to date: for each
+// row, a first lookup after `first` insertions, then lookups after every insertion up to `count`.
+TEST(EntityVectorIndices, EveryEntityIsFoundAfterEveryInsertionFromTheFirstLookupOn)
+{
+    const struct
+    {
+        size_t first;
+        size_t count;
+    } rows[] = {{0, 300}, {5, 300}, {9, 300}, {40, 300}, {2000, 2100}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE("first lookup after " + std::to_string(row.first));
+        int releases = 0;
+        TestContainer container;
+        std::vector<foundation::UniqueID> uids;
+        for (size_t i = 0; i < row.count; ++i)
+        {
+            // Every seventh entity repeats the name of the first: the first inserted keeps it.
+            const std::string name = i % 7 == 6 ? "e0" : "e" + std::to_string(i);
+            auto_release_ptr<TestEntity> entity(new TestEntity(name.c_str(), releases));
+            uids.push_back(entity->get_uid());
+            ASSERT_EQ(container.insert(entity), i);
+            if (i + 1 < row.first)
+                continue;
+            // The newest entity and, at the first lookup and now and then, all of them.
+            const size_t from = i % 50 == 0 || i + 1 == row.first ? 0 : i;
+            for (size_t j = from; j <= i; ++j)
+            {
+                const TestEntity* entity_j = container.get_by_index(j);
+                ASSERT_EQ(container.get_by_uid(uids[j]), entity_j) << i << " " << j;
+                ASSERT_EQ(container.get_index(entity_j->get_name()), j % 7 == 6 ? 0 : j)
+                    << i << " " << j;
+            }
+            ASSERT_EQ(container.get_by_name("absent"), nullptr) << i;
+        }
+        container.clear();
+        EXPECT_EQ(releases, int(row.count));
+        EXPECT_EQ(container.get_by_name("e0"), nullptr);
+        EXPECT_EQ(container.get_by_uid(uids[0]), nullptr);
+    }
+}

@@ -5,6 +5,7 @@
 #include "foundation/utility/uid.h"
 #include "main/dllsymbol.h"
 
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -17,13 +18,16 @@ class Entity;
 
 // Principles: an EntityVector owns its entities (inserting transfers ownership; clear() and the
 // destructor release them) and keeps them in insertion order. Lookups by name and by unique id
-// go through hash indices built at insertion: renaming an entity after it was inserted does not
-// move it in the index. When two entities share a name, get_by_name() finds the first inserted.
-// Absent entities give null (or ~size_t(0) for get_index()). Indices are not checked.
+// find entities by the name they had when inserted: renaming an entity after it was inserted does
+// not move it. When two entities share a name, get_by_name() finds the first inserted. Absent
+// entities give null (or ~size_t(0) for get_index()). Indices are not checked.
 // Insertion costs amortised constant time and lookups constant time, also for containers of
-// hundreds of thousands of entities: the indices are flat open-addressing tables, without a
-// node per entity, built once a container holds more than a few entities (below that a scan is
-// cheaper). If an insertion throws, the container is as it was.
+// hundreds of thousands of entities: lookups go through hash indices, flat open-addressing tables
+// without a node per entity. A container of more than a few entities (below that a scan is
+// cheaper) builds them at its first lookup and keeps them up to date from then on, so that a
+// container that is only filled and walked, as most are, never pays for them. Lookups may run on
+// many threads at once, the first included. If an insertion throws, the container is as it was;
+// lookups never throw (without memory for the indices they scan).
 
 namespace entity_vector_detail
 {
@@ -131,13 +135,16 @@ private:
                       const IsSame& is_same);
     void place_in_indices(std::vector<Slot>& name_slots, std::vector<Slot>& id_slots,
                           const size_t index) const;
-    void rebuild_indices(const size_t slot_count);
+    void rebuild_indices(const size_t slot_count) const;
+    // Whether lookups go through the indices, building them first if need be.
+    bool use_indices() const;
 
     Entity* m_parent;
     Storage m_storage;
-    std::vector<std::string> m_names; // each entity's name when it was inserted
-    std::vector<Slot> m_name_slots;   // keyed by the hash of the name
-    std::vector<Slot> m_id_slots;     // keyed by the unique id
+    std::vector<std::string> m_names;       // each entity's name when it was inserted
+    mutable std::vector<Slot> m_name_slots; // keyed by the hash of the name
+    mutable std::vector<Slot> m_id_slots;   // keyed by the unique id
+    mutable std::atomic<bool> m_indexed;    // whether the indices hold every entity
 };
 
 // An EntityVector whose entities are all of type T.

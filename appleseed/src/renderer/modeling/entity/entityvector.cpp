@@ -3,6 +3,8 @@
 #include "renderer/modeling/entity/entity.h"
 
 #include <functional>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +20,17 @@ const size_t NotFound = ~size_t(0);
 // Up to this many entities (a shader's parameters, say) lookups scan the names and ids in order,
 // and no index is built: an index would cost more memory than the entities it finds.
 const size_t ScanLimit = 8;
+
+// The fewest slots of an index: the table of a container just past ScanLimit.
+const size_t MinSlotCount = 4 * ScanLimit;
+
+// Lookups that find the indices missing build them under this lock, so that lookups running at
+// once build them once. A container takes it only until its first lookup is done.
+std::mutex& index_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 foundation::UniqueID name_key(const char* name)
 {
@@ -36,7 +49,7 @@ size_t first_slot(foundation::UniqueID key, const size_t mask)
 
 } // namespace
 
-EntityVector::EntityVector(Entity* parent) : m_parent(parent) {}
+EntityVector::EntityVector(Entity* parent) : m_parent(parent), m_indexed(false) {}
 
 EntityVector::~EntityVector()
 {
@@ -51,6 +64,7 @@ void EntityVector::clear()
     m_names.clear();
     m_name_slots.clear();
     m_id_slots.clear();
+    m_indexed.store(false, std::memory_order_relaxed);
 }
 
 size_t EntityVector::size() const
@@ -91,7 +105,7 @@ void EntityVector::place_in_indices(std::vector<Slot>& name_slots, std::vector<S
 // Builds both indices anew with `slot_count` slots (a power of two) each, from the entities in
 // insertion order, so that of two equal names the first inserted keeps the slot. Builds aside
 // and swaps, so that a failed allocation changes nothing.
-void EntityVector::rebuild_indices(const size_t slot_count)
+void EntityVector::rebuild_indices(const size_t slot_count) const
 {
     const Slot free_slot = {0, NotFound};
     std::vector<Slot> name_slots(slot_count, free_slot);
@@ -108,8 +122,9 @@ size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
         return NotFound;
 
     // Everything that may throw comes first, so that a failed allocation leaves the container as
-    // it was (the entity is then released by its owner). Storage grows geometrically, and the
-    // indices double when they would be more than half full: insertion is amortised constant.
+    // it was (the entity is then released by its owner). Storage grows geometrically, and indices
+    // already built double when they would be more than half full: insertion is amortised
+    // constant. Insertion is never concurrent with lookups, so the indices are read plainly here.
     const size_t index = m_storage.size();
     const size_t capacity = index < 4 ? 4 : 2 * index;
     if (index == m_storage.capacity())
@@ -117,19 +132,46 @@ size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
     if (index == m_names.capacity())
         m_names.reserve(capacity);
     std::string name(entity->get_name());
-    if (index + 1 > ScanLimit && 2 * (index + 1) > m_name_slots.size())
+    const bool indexed = m_indexed.load(std::memory_order_relaxed);
+    if (indexed && 2 * (index + 1) > m_name_slots.size())
     {
         // The new entity goes in below with the others already placed.
-        rebuild_indices(m_name_slots.empty() ? 4 * ScanLimit : 2 * m_name_slots.size());
+        rebuild_indices(2 * m_name_slots.size());
     }
 
     m_names.push_back(std::move(name));
     m_storage.push_back(entity.release());
     m_storage.back()->set_parent(m_parent);
 
-    if (!m_name_slots.empty())
+    if (indexed)
         place_in_indices(m_name_slots, m_id_slots, index);
     return index;
+}
+
+bool EntityVector::use_indices() const
+{
+    if (m_indexed.load(std::memory_order_acquire))
+        return true;
+    if (m_storage.size() <= ScanLimit)
+        return false;
+    const std::lock_guard<std::mutex> lock(index_mutex());
+    if (!m_indexed.load(std::memory_order_relaxed))
+    {
+        // At most half full, as insertion keeps them.
+        size_t slot_count = MinSlotCount;
+        while (slot_count < 2 * m_storage.size())
+            slot_count *= 2;
+        try
+        {
+            rebuild_indices(slot_count);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false; // scan this time, try again next time
+        }
+        m_indexed.store(true, std::memory_order_release);
+    }
+    return true;
 }
 
 Entity* EntityVector::get_by_index(const size_t index) const
@@ -139,7 +181,7 @@ Entity* EntityVector::get_by_index(const size_t index) const
 
 Entity* EntityVector::get_by_uid(const foundation::UniqueID id) const
 {
-    if (m_id_slots.empty())
+    if (!use_indices())
     {
         for (Entity* entity : m_storage)
         {
@@ -166,7 +208,7 @@ Entity* EntityVector::get_by_name(const char* name) const
 
 size_t EntityVector::get_index(const char* name) const
 {
-    if (m_name_slots.empty())
+    if (!use_indices())
     {
         // The first of equal names, as the index gives.
         for (size_t index = 0; index < m_names.size(); ++index)
