@@ -134,17 +134,20 @@ private:
     static void place(std::vector<Slot>& slots, const foundation::UniqueID key, const size_t index,
                       const IsSame& is_same);
     void place_in_indices(std::vector<Slot>& name_slots, std::vector<Slot>& id_slots,
-                          const size_t index) const;
+                          const std::vector<size_t>& name_offsets, const size_t index) const;
     void rebuild_indices(const size_t slot_count) const;
     // Whether lookups go through the indices, building them first if need be.
     bool use_indices() const;
 
     Entity* m_parent;
     Storage m_storage;
-    std::vector<std::string> m_names;       // each entity's name when it was inserted
-    mutable std::vector<Slot> m_name_slots; // keyed by the hash of the name
-    mutable std::vector<Slot> m_id_slots;   // keyed by the unique id
-    mutable std::atomic<bool> m_indexed;    // whether the indices hold every entity
+    // Each entity's name when it was inserted, followed by a NUL, in insertion order: one buffer
+    // rather than a string per entity.
+    std::string m_name_text;
+    mutable std::vector<size_t> m_name_offsets; // where each name starts, once indexed
+    mutable std::vector<Slot> m_name_slots;     // keyed by the hash of the name
+    mutable std::vector<Slot> m_id_slots;       // keyed by the unique id
+    mutable std::atomic<bool> m_indexed;        // whether the indices hold every entity
 };
 
 // An EntityVector whose entities are all of type T.

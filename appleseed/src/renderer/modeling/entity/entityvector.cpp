@@ -2,6 +2,7 @@
 
 #include "renderer/modeling/entity/entity.h"
 
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -61,7 +62,8 @@ void EntityVector::clear()
     for (Entity* entity : m_storage)
         entity->release();
     m_storage.clear();
-    m_names.clear();
+    m_name_text.clear();
+    m_name_offsets.clear();
     m_name_slots.clear();
     m_id_slots.clear();
     m_indexed.store(false, std::memory_order_relaxed);
@@ -94,24 +96,39 @@ void EntityVector::place(std::vector<Slot>& slots, const foundation::UniqueID ke
 // Indexes the entity at `index` by its name as inserted and by its unique id; of two equal names
 // the one placed first keeps the slot.
 void EntityVector::place_in_indices(std::vector<Slot>& name_slots, std::vector<Slot>& id_slots,
+                                    const std::vector<size_t>& name_offsets,
                                     const size_t index) const
 {
-    const std::string& name = m_names[index];
-    place(name_slots, name_key(name.c_str()), index,
-          [&](const Slot& slot) { return m_names[slot.m_index] == name; });
+    const char* const name = m_name_text.data() + name_offsets[index];
+    place(name_slots, name_key(name), index,
+          [&](const Slot& slot)
+          { return std::strcmp(m_name_text.data() + name_offsets[slot.m_index], name) == 0; });
     place(id_slots, m_storage[index]->get_uid(), index, [](const Slot&) { return true; });
 }
 
 // Builds both indices anew with `slot_count` slots (a power of two) each, from the entities in
-// insertion order, so that of two equal names the first inserted keeps the slot. Builds aside
-// and swaps, so that a failed allocation changes nothing.
+// insertion order, so that of two equal names the first inserted keeps the slot; finds where
+// the names start first if that is not known yet. Builds aside and swaps, so that a failed
+// allocation changes nothing.
 void EntityVector::rebuild_indices(const size_t slot_count) const
 {
+    std::vector<size_t> name_offsets;
+    const bool offsets_known = m_name_offsets.size() == m_storage.size();
+    if (!offsets_known)
+    {
+        name_offsets.reserve(m_storage.capacity());
+        for (size_t offset = 0; offset != m_name_text.size();
+             offset += std::strlen(m_name_text.data() + offset) + 1)
+            name_offsets.push_back(offset);
+    }
+    const std::vector<size_t>& offsets = offsets_known ? m_name_offsets : name_offsets;
     const Slot free_slot = {0, NotFound};
     std::vector<Slot> name_slots(slot_count, free_slot);
     std::vector<Slot> id_slots(slot_count, free_slot);
-    for (size_t index = 0; index < m_names.size(); ++index)
-        place_in_indices(name_slots, id_slots, index);
+    for (size_t index = 0; index < m_storage.size(); ++index)
+        place_in_indices(name_slots, id_slots, offsets, index);
+    if (!offsets_known)
+        m_name_offsets.swap(name_offsets);
     m_name_slots.swap(name_slots);
     m_id_slots.swap(id_slots);
 }
@@ -127,24 +144,31 @@ size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
     // constant. Insertion is never concurrent with lookups, so the indices are read plainly here.
     const size_t index = m_storage.size();
     const size_t capacity = index < 4 ? 4 : 2 * index;
+    const bool indexed = m_indexed.load(std::memory_order_relaxed);
     if (index == m_storage.capacity())
         m_storage.reserve(capacity);
-    if (index == m_names.capacity())
-        m_names.reserve(capacity);
-    std::string name(entity->get_name());
-    const bool indexed = m_indexed.load(std::memory_order_relaxed);
+    if (indexed && index == m_name_offsets.capacity())
+        m_name_offsets.reserve(capacity);
+    // The name with its NUL; reserve() grows the buffer geometrically.
+    const char* const name = entity->get_name();
+    const size_t name_size = std::strlen(name) + 1;
+    const size_t name_offset = m_name_text.size();
+    m_name_text.reserve(name_offset + name_size);
     if (indexed && 2 * (index + 1) > m_name_slots.size())
     {
         // The new entity goes in below with the others already placed.
         rebuild_indices(2 * m_name_slots.size());
     }
 
-    m_names.push_back(std::move(name));
+    m_name_text.append(name, name_size);
     m_storage.push_back(entity.release());
     m_storage.back()->set_parent(m_parent);
 
     if (indexed)
-        place_in_indices(m_name_slots, m_id_slots, index);
+    {
+        m_name_offsets.push_back(name_offset);
+        place_in_indices(m_name_slots, m_id_slots, m_name_offsets, index);
+    }
     return index;
 }
 
@@ -211,10 +235,13 @@ size_t EntityVector::get_index(const char* name) const
     if (!use_indices())
     {
         // The first of equal names, as the index gives.
-        for (size_t index = 0; index < m_names.size(); ++index)
+        size_t index = 0;
+        for (size_t offset = 0; offset != m_name_text.size(); ++index)
         {
-            if (m_names[index] == name)
+            const char* const candidate = m_name_text.data() + offset;
+            if (std::strcmp(candidate, name) == 0)
                 return index;
+            offset += std::strlen(candidate) + 1;
         }
         return NotFound;
     }
@@ -224,7 +251,8 @@ size_t EntityVector::get_index(const char* name) const
          slot = (slot + 1) & mask)
     {
         const Slot& candidate = m_name_slots[slot];
-        if (candidate.m_key == key && m_names[candidate.m_index] == name)
+        if (candidate.m_key == key &&
+            std::strcmp(m_name_text.data() + m_name_offsets[candidate.m_index], name) == 0)
             return candidate.m_index;
     }
     return NotFound;
