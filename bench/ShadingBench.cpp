@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
@@ -127,14 +128,27 @@ ShaderNetworkPtr lattice(size_t shaders)
 }
 
 // Seconds that ShaderNetworkAlgo::convert takes; the group is released after the clock stops,
-// since that is the caller's business.
+// since that is the caller's business, and so is the allocator's tidying of what it freed. glibc
+// leaves the small blocks of a released group in its fast bins and merges them at the next
+// large allocation, or at once when the release frees a block of 64 KB or more: a 10^5-shader
+// group holds such blocks, a 10^3-shader one need not, so the next small conversion would pay for
+// its predecessor's release and the large one would not. One large allocation after the release
+// has the merging done there, off the clock, for both; it hands no memory back to the system
+// beyond what the release itself does.
 double conversionSeconds(const ShaderNetwork& network)
 {
-    const Clock::time_point start = Clock::now();
-    foundation::auto_release_ptr<renderer::ShaderGroup> group(
-        VornAppleseed::ShaderNetworkAlgo::convert(&network));
-    const double seconds = secondsSince(start);
-    benchmark::DoNotOptimize(group.get());
+    double seconds;
+    {
+        const Clock::time_point start = Clock::now();
+        foundation::auto_release_ptr<renderer::ShaderGroup> group(
+            VornAppleseed::ShaderNetworkAlgo::convert(&network));
+        seconds = secondsSince(start);
+        benchmark::DoNotOptimize(group.get());
+    }
+    // Larger than glibc's per-thread cache serves, smaller than it maps on its own.
+    void* const large = std::malloc(4096);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
     return seconds;
 }
 
