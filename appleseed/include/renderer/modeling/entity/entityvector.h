@@ -5,7 +5,6 @@
 #include "foundation/utility/uid.h"
 #include "main/dllsymbol.h"
 
-#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -121,33 +120,16 @@ public:
     const_iterator end() const;
 
 private:
-    // A slot of an index: the key (a name's hash, or a unique id) and the position it maps to,
-    // ~size_t(0) for a free slot.
-    struct Slot
-    {
-        foundation::UniqueID m_key;
-        size_t m_index;
-    };
-
-    // Maps `key` to `index` in `slots` unless `is_same(slot)` finds it mapped already.
-    template <typename IsSame>
-    static void place(std::vector<Slot>& slots, const foundation::UniqueID key, const size_t index,
-                      const IsSame& is_same);
-    void place_in_indices(std::vector<Slot>& name_slots, std::vector<Slot>& id_slots,
-                          const std::vector<size_t>& name_offsets, const size_t index) const;
-    void rebuild_indices(const size_t slot_count) const;
-    // Whether lookups go through the indices, building them first if need be.
-    bool use_indices() const;
+    // The lookup indices and what builds them; allocated with the container, filled at its first
+    // lookup.
+    struct Impl;
 
     Entity* m_parent;
     Storage m_storage;
     // Each entity's name when it was inserted, followed by a NUL, in insertion order: one buffer
     // rather than a string per entity.
     std::string m_name_text;
-    mutable std::vector<size_t> m_name_offsets; // where each name starts, once indexed
-    mutable std::vector<Slot> m_name_slots;     // keyed by the hash of the name
-    mutable std::vector<Slot> m_id_slots;       // keyed by the unique id
-    mutable std::atomic<bool> m_indexed;        // whether the indices hold every entity
+    Impl* const m_impl;
 };
 
 // An EntityVector whose entities are all of type T.
