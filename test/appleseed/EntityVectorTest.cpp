@@ -1,5 +1,7 @@
 #include "renderer/api/entity.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -181,25 +183,42 @@ TEST_F(EntityVectorTest, LargeContainersFindEveryEntity)
     EXPECT_EQ(m_container->get_by_uid(m_parent->get_uid()), nullptr);
 }
 
-// Lookups build the indices at the first of them and insertions keep them up to date: for each
-// row, a first lookup after `first` insertions, then lookups after every insertion up to `count`.
-TEST(EntityVectorIndices, EveryEntityIsFoundAfterEveryInsertionFromTheFirstLookupOn)
+namespace
 {
-    const struct
+
+// A first lookup after `first` insertions, then lookups after every insertion up to `count`.
+struct IndexCase
+{
+    const char* name;
+    size_t first;
+    size_t count;
+};
+
+using TestUtils::operator<<;
+
+class EntityVectorIndices : public testing::TestWithParam<IndexCase>
+{
+};
+
+} // namespace
+
+// Lookups build the indices at the first of them and insertions keep them up to date. The
+// container is filled twice, the second time after clear(), which must leave no index behind.
+TEST_P(EntityVectorIndices, EveryEntityIsFoundAfterEveryInsertionFromTheFirstLookupOn)
+{
+    const IndexCase& row = GetParam();
+    int releases = 0;
+    TestContainer container;
+    for (int fill = 0; fill < 2; ++fill)
     {
-        size_t first;
-        size_t count;
-    } rows[] = {{0, 300}, {5, 300}, {9, 300}, {40, 300}, {2000, 2100}};
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE("first lookup after " + std::to_string(row.first));
-        int releases = 0;
-        TestContainer container;
+        SCOPED_TRACE(fill == 0 ? "first fill" : "fill after clear()");
         std::vector<foundation::UniqueID> uids;
         for (size_t i = 0; i < row.count; ++i)
         {
             // Every seventh entity repeats the name of the first: the first inserted keeps it.
-            const std::string name = i % 7 == 6 ? "e0" : "e" + std::to_string(i);
+            // The second fill names them apart from the first.
+            const std::string name =
+                (i % 7 == 6 ? "e0" : "e" + std::to_string(i)) + (fill == 0 ? "" : "/2");
             auto_release_ptr<TestEntity> entity(new TestEntity(name.c_str(), releases));
             uids.push_back(entity->get_uid());
             ASSERT_EQ(container.insert(entity), i);
@@ -215,10 +234,19 @@ TEST(EntityVectorIndices, EveryEntityIsFoundAfterEveryInsertionFromTheFirstLooku
                     << i << " " << j;
             }
             ASSERT_EQ(container.get_by_name("absent"), nullptr) << i;
+            ASSERT_EQ(container.get_by_name(fill == 0 ? "e1/2" : "e1"), nullptr) << i;
         }
         container.clear();
-        EXPECT_EQ(releases, int(row.count));
-        EXPECT_EQ(container.get_by_name("e0"), nullptr);
+        EXPECT_EQ(releases, int((fill + 1) * row.count));
+        EXPECT_EQ(container.get_by_name(fill == 0 ? "e0" : "e0/2"), nullptr);
         EXPECT_EQ(container.get_by_uid(uids[0]), nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntityVectorIndices,
+                         testing::Values(IndexCase{"FromTheFirst", 0, 300},
+                                         IndexCase{"WhileScanned", 5, 300},
+                                         IndexCase{"JustPastTheScan", 9, 300},
+                                         IndexCase{"AfterGrowth", 40, 300},
+                                         IndexCase{"Late", 2000, 2100}),
+                         TestUtils::CaseName());

@@ -120,8 +120,9 @@ public:
     const_iterator end() const;
 
 private:
-    // The lookup indices and what builds them; allocated with the container, filled at its first
-    // lookup.
+    // The lookup indices and what builds them: allocated when the container grows past the size
+    // that a scan serves (only insertion does that, and it never runs with lookups), built at the
+    // first lookup after that.
     struct Impl;
 
     Entity* m_parent;
@@ -129,7 +130,7 @@ private:
     // Each entity's name when it was inserted, followed by a NUL, in insertion order: one buffer
     // rather than a string per entity.
     std::string m_name_text;
-    Impl* const m_impl;
+    Impl* m_impl; // null while the container is small
 };
 
 // An EntityVector whose entities are all of type T.

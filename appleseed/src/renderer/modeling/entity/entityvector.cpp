@@ -160,7 +160,7 @@ struct EntityVector::Impl
     }
 };
 
-EntityVector::EntityVector(Entity* parent) : m_parent(parent), m_impl(new Impl()) {}
+EntityVector::EntityVector(Entity* parent) : m_parent(parent), m_impl(nullptr) {}
 
 EntityVector::~EntityVector()
 {
@@ -174,7 +174,8 @@ void EntityVector::clear()
         entity->release();
     m_storage.clear();
     m_name_text.clear();
-    m_impl->clear();
+    if (m_impl)
+        m_impl->clear();
 }
 
 size_t EntityVector::size() const
@@ -197,23 +198,25 @@ size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
     // geometrically, and indices already built double when they would be more than half full:
     // insertion is amortised constant. Insertion is never concurrent with lookups, so the
     // indices are read plainly here.
-    Impl& impl = *m_impl;
     const size_t index = m_storage.size();
     const size_t capacity = index < 4 ? 4 : 2 * index;
-    const bool indexed = impl.m_indexed.load(std::memory_order_relaxed);
+    if (!m_impl && index >= ScanLimit)
+        m_impl = new Impl();
+    Impl* const impl = m_impl;
+    const bool indexed = impl && impl->m_indexed.load(std::memory_order_relaxed);
     if (index == m_storage.capacity())
         m_storage.reserve(capacity);
-    if (indexed && index == impl.m_name_offsets.capacity())
-        impl.m_name_offsets.reserve(capacity);
+    if (indexed && index == impl->m_name_offsets.capacity())
+        impl->m_name_offsets.reserve(capacity);
     const char* const name = entity->get_name();
     const size_t name_size = std::strlen(name) + 1; // with its NUL
     const size_t name_offset = m_name_text.size();
     if (name_offset + name_size > m_name_text.capacity())
         m_name_text.reserve(std::max(name_offset + name_size, 2 * m_name_text.capacity()));
-    if (indexed && 2 * (index + 1) > impl.m_name_slots.size())
+    if (indexed && 2 * (index + 1) > impl->m_name_slots.size())
     {
         // The new entity goes in below with the others already placed.
-        impl.rebuild(2 * impl.m_name_slots.size(), m_name_text, m_storage);
+        impl->rebuild(2 * impl->m_name_slots.size(), m_name_text, m_storage);
     }
 
     m_name_text.append(name, name_size);
@@ -222,9 +225,9 @@ size_t EntityVector::insert(foundation::auto_release_ptr<Entity> entity)
 
     if (indexed)
     {
-        impl.m_name_offsets.push_back(name_offset);
-        Impl::place_in_indices(impl.m_name_slots, impl.m_id_slots, impl.m_name_offsets, m_name_text,
-                               m_storage, index);
+        impl->m_name_offsets.push_back(name_offset);
+        Impl::place_in_indices(impl->m_name_slots, impl->m_id_slots, impl->m_name_offsets,
+                               m_name_text, m_storage, index);
     }
     return index;
 }
@@ -236,7 +239,7 @@ Entity* EntityVector::get_by_index(const size_t index) const
 
 Entity* EntityVector::get_by_uid(const foundation::UniqueID id) const
 {
-    if (!m_impl->use(m_name_text, m_storage))
+    if (!m_impl || !m_impl->use(m_name_text, m_storage))
     {
         for (Entity* entity : m_storage)
         {
@@ -264,7 +267,7 @@ Entity* EntityVector::get_by_name(const char* name) const
 
 size_t EntityVector::get_index(const char* name) const
 {
-    if (!m_impl->use(m_name_text, m_storage))
+    if (!m_impl || !m_impl->use(m_name_text, m_storage))
     {
         // The first of equal names, as the index gives.
         size_t index = 0;
