@@ -11,6 +11,7 @@
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
+#include "Vorn/InternedString.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -71,62 +72,65 @@ VornScene::ShaderPtr patternShader()
     return new VornScene::Shader("Pattern/Mix", "osl:shader", parameters);
 }
 
-std::string handle(size_t i)
+// The handles of a network's shaders: the prefix, then the shader's number counted from `first`,
+// so that pieces of a large network can be numbered as their share of it.
+struct Handles
 {
-    return "s" + std::to_string(i);
-}
+    char prefix;
+    size_t first;
 
-void connect(ShaderNetwork& network, size_t source, size_t destination, const std::string& input)
+    std::string operator()(size_t i) const { return prefix + std::to_string(first + i); }
+};
+
+void connect(ShaderNetwork& network, const Handles& handle, size_t source, size_t destination,
+             const std::string& input)
 {
     network.addConnection(
         ShaderNetwork::Connection(ShaderNetwork::Parameter(handle(source), "out"),
                                   ShaderNetwork::Parameter(handle(destination), input)));
 }
 
-// The networks below number their shaders from `first` on, so that pieces of a large network can
-// be built with the handles the large one has.
-
 // s0 <- s1 <- s2 ... : the deepest walk, one shader per level.
-ShaderNetworkPtr chain(size_t shaders, size_t first)
+ShaderNetworkPtr chain(size_t shaders, const Handles& handle)
 {
     ShaderNetworkPtr network = new ShaderNetwork();
     for (size_t i = 0; i < shaders; ++i)
     {
-        network->addShader(handle(first + i), patternShader());
+        network->addShader(handle(i), patternShader());
     }
     for (size_t i = 1; i < shaders; ++i)
     {
-        connect(*network, first + i, first + i - 1, "in");
+        connect(*network, handle, i, i - 1, "in");
     }
-    network->setOutput(ShaderNetwork::Parameter(handle(first), "out"));
+    network->setOutput(ShaderNetwork::Parameter(handle(0), "out"));
     return network;
 }
 
 // Layers of ten shaders, each fed by two of the layer below (its own column and the next), the
 // output s0 fed by the whole top layer: shared inputs everywhere, depth a tenth of the size.
-ShaderNetworkPtr lattice(size_t shaders, size_t first)
+ShaderNetworkPtr lattice(size_t shaders, const Handles& handle)
 {
     const size_t width = 10;
     ShaderNetworkPtr network = new ShaderNetwork();
     for (size_t i = 0; i < shaders; ++i)
     {
-        network->addShader(handle(first + i), patternShader());
+        network->addShader(handle(i), patternShader());
     }
     for (size_t column = 0; column < width && 1 + column < shaders; ++column)
     {
-        connect(*network, first + 1 + column, first, "in" + std::to_string(column));
+        connect(*network, handle, 1 + column, 0, "in" + std::to_string(column));
     }
     for (size_t i = 1; i + width < shaders; ++i)
     {
         const size_t column = (i - 1) % width;
         const size_t neighbour = i - column + width + (column + 1) % width;
-        connect(*network, first + i + width, first + i, "a");
+        connect(*network, handle, i + width, i, "a");
         if (neighbour < shaders)
         {
-            connect(*network, first + neighbour, first + i, "b");
+            connect(*network, handle, neighbour, i, "b");
         }
     }
-    network->setOutput(ShaderNetwork::Parameter(handle(first), "out"));
+    network->setOutput(ShaderNetwork::Parameter(handle(0), "out"));
     return network;
 }
 
@@ -176,24 +180,35 @@ double median(std::vector<double> values)
 // the machine's load of the moment, and the median drops the pairs that a burst of load split.
 // Neither side picks its fastest run, so neither is favoured.
 //
-// The 10^3 side is taken two ways. For `vs_1e3` the small networks are distinct, each with the
-// handles of its share of the large one, and their groups live until the last is made: both
-// sides read as much input and write as much output, so that the ratio shows what a network's
-// size costs. For `vs_1e3_same_network` one small network is converted again and again, each
-// group released before the next: it reads its input from caches that hold it and writes into
-// memory just freed, which a 10^5-shader network, ten times the size of the last-level cache,
-// cannot do; the distance between the two ratios is that of memory from cache.
-void networkConversion(benchmark::State& state, ShaderNetworkPtr (*shape)(size_t, size_t))
+// The 10^3 side is taken two ways. For `vs_1e3` the small networks are distinct, each numbered
+// as its share of the large one, and their groups live until the last is made: both sides read
+// as much input and write as much output, so that the ratio shows what a network's size costs. For
+// `vs_1e3_same_network` one small network is converted again and again, each group released before
+// the next: it reads its input from caches that hold it and writes into memory just freed, which a
+// 10^5-shader network, ten times the size of the last-level cache, cannot do; the distance between
+// the two ratios is that of memory from cache.
+void networkConversion(benchmark::State& state, ShaderNetworkPtr (*shape)(size_t, const Handles&))
 {
     const size_t shaders = size_t(state.range(0));
-    // Where a network lies in memory moves its time by a few per cent: at 10^3 shaders, of two
-    // equal networks the one built first converted a little slower. The large one is built first,
-    // so that any such difference goes against the ratio.
-    const std::vector<ShaderNetworkPtr> whole = {shape(shaders, 0)};
+    // The pieces have handles of their own, of the large network's lengths ("p" for "s"). Both
+    // sides' handles are interned before either is built: interned texts live as long as the
+    // process, and interned while a network is built they would lie between its blocks and stay
+    // there after it is freed, so that whichever network came next would be built into the gaps
+    // and read more slowly (by up to 40% here), and which side met them would decide the ratio.
+    const Handles large{'s', 0};
+    const Handles small{'p', 0};
+    std::vector<Vorn::InternedString> interned;
+    interned.reserve(2 * shaders);
+    for (size_t i = 0; i < shaders; ++i)
+    {
+        interned.emplace_back(large(i));
+        interned.emplace_back(small(i));
+    }
+    const std::vector<ShaderNetworkPtr> whole = {shape(shaders, large)};
     std::vector<ShaderNetworkPtr> pieces;
     for (size_t first = 0; first < shaders; first += 1000)
     {
-        pieces.push_back(shape(1000, first));
+        pieces.push_back(shape(1000, Handles{small.prefix, first}));
     }
     const std::vector<ShaderNetworkPtr> onePiece = {pieces.front()};
     const auto sameNetworkSeconds = [&]
@@ -238,7 +253,7 @@ const bool conversionBenchmarks = []
     const struct
     {
         const char* name;
-        ShaderNetworkPtr (*shape)(size_t, size_t);
+        ShaderNetworkPtr (*shape)(size_t, const Handles&);
     } shapes[] = {{"BM_ChainConversion", &chain}, {"BM_LatticeConversion", &lattice}};
     const struct
     {
