@@ -11,6 +11,7 @@
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
+#include "Vorn/InternedString.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
@@ -70,12 +72,18 @@ VornScene::ShaderPtr patternShader()
     return new VornScene::Shader("Pattern/Mix", "osl:shader", parameters);
 }
 
-std::string handle(size_t i)
+// The handles of a network's shaders: the prefix, then the shader's number counted from `first`,
+// so that pieces of a large network can be numbered as their share of it.
+struct Handles
 {
-    return "s" + std::to_string(i);
-}
+    char prefix;
+    size_t first;
 
-void connect(ShaderNetwork& network, size_t source, size_t destination, const std::string& input)
+    std::string operator()(size_t i) const { return prefix + std::to_string(first + i); }
+};
+
+void connect(ShaderNetwork& network, const Handles& handle, size_t source, size_t destination,
+             const std::string& input)
 {
     network.addConnection(
         ShaderNetwork::Connection(ShaderNetwork::Parameter(handle(source), "out"),
@@ -83,7 +91,7 @@ void connect(ShaderNetwork& network, size_t source, size_t destination, const st
 }
 
 // s0 <- s1 <- s2 ... : the deepest walk, one shader per level.
-ShaderNetworkPtr chain(size_t shaders)
+ShaderNetworkPtr chain(size_t shaders, const Handles& handle)
 {
     ShaderNetworkPtr network = new ShaderNetwork();
     for (size_t i = 0; i < shaders; ++i)
@@ -92,7 +100,7 @@ ShaderNetworkPtr chain(size_t shaders)
     }
     for (size_t i = 1; i < shaders; ++i)
     {
-        connect(*network, i, i - 1, "in");
+        connect(*network, handle, i, i - 1, "in");
     }
     network->setOutput(ShaderNetwork::Parameter(handle(0), "out"));
     return network;
@@ -100,7 +108,7 @@ ShaderNetworkPtr chain(size_t shaders)
 
 // Layers of ten shaders, each fed by two of the layer below (its own column and the next), the
 // output s0 fed by the whole top layer: shared inputs everywhere, depth a tenth of the size.
-ShaderNetworkPtr lattice(size_t shaders)
+ShaderNetworkPtr lattice(size_t shaders, const Handles& handle)
 {
     const size_t width = 10;
     ShaderNetworkPtr network = new ShaderNetwork();
@@ -110,94 +118,160 @@ ShaderNetworkPtr lattice(size_t shaders)
     }
     for (size_t column = 0; column < width && 1 + column < shaders; ++column)
     {
-        connect(*network, 1 + column, 0, "in" + std::to_string(column));
+        connect(*network, handle, 1 + column, 0, "in" + std::to_string(column));
     }
     for (size_t i = 1; i + width < shaders; ++i)
     {
         const size_t column = (i - 1) % width;
         const size_t neighbour = i - column + width + (column + 1) % width;
-        connect(*network, i + width, i, "a");
+        connect(*network, handle, i + width, i, "a");
         if (neighbour < shaders)
         {
-            connect(*network, neighbour, i, "b");
+            connect(*network, handle, neighbour, i, "b");
         }
     }
     network->setOutput(ShaderNetwork::Parameter(handle(0), "out"));
     return network;
 }
 
-// Seconds that ShaderNetworkAlgo::convert takes; the group is released after the clock stops,
-// since that is the caller's business.
-double conversionSeconds(const ShaderNetwork& network)
+// Seconds that ShaderNetworkAlgo::convert takes for all of `networks`, one after the other. The
+// groups live until the last is made, as a caller's would; they are released after the clock
+// stops, since that is the caller's business, and so is the allocator's tidying of what was
+// freed. glibc leaves the small blocks of released groups in its fast bins and merges them at the
+// next large allocation, or at once when a release frees a block of 64 KB or more: a 10^5-shader
+// group holds such blocks, a 10^3-shader one need not, so the next conversion would pay for its
+// predecessors' release on one side and not on the other. One large allocation after the release
+// has the merging done there, off the clock, for both; it hands no memory back to the system
+// beyond what the release itself does.
+double conversionSeconds(const std::vector<ShaderNetworkPtr>& networks)
 {
+    std::vector<renderer::ShaderGroup*> groups;
+    groups.reserve(networks.size());
     const Clock::time_point start = Clock::now();
-    foundation::auto_release_ptr<renderer::ShaderGroup> group(
-        VornAppleseed::ShaderNetworkAlgo::convert(&network));
+    for (const ShaderNetworkPtr& network : networks)
+    {
+        groups.push_back(VornAppleseed::ShaderNetworkAlgo::convert(network.get()));
+    }
     const double seconds = secondsSince(start);
-    benchmark::DoNotOptimize(group.get());
+    benchmark::DoNotOptimize(groups.data());
+    for (renderer::ShaderGroup* group : groups)
+    {
+        group->release();
+    }
+    // Larger than glibc's per-thread cache serves, smaller than it maps on its own.
+    void* const large = std::malloc(4096);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
     return seconds;
 }
 
+// The median of `values`.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : 0.5 * (values[half - 1] + values[half]);
+}
+
 // Time per shader at state.range(0) shaders against the time per shader of the same shape at
-// 10^3. Each iteration converts as many shaders both ways, right after each other: the large
-// network once and the small one state.range(0) / 10^3 times, taking turns at going first. The
-// ratio reported is the median of these pairs: a pair shares the machine's load of the moment,
-// and the median drops the pairs that a burst of load split. Neither side picks its fastest run,
-// so neither is favoured.
-void networkConversion(benchmark::State& state, ShaderNetworkPtr (*shape)(size_t))
+// 10^3. Each iteration converts as many shaders each way, right after each other: the large
+// network once, and 10^3-shader networks as many times as make up its size, the large one taking
+// turns at going first and last. The ratio reported is the median of these pairs: a pair shares
+// the machine's load of the moment, and the median drops the pairs that a burst of load split.
+// Neither side picks its fastest run, so neither is favoured.
+//
+// The 10^3 side is taken two ways. For `vs_1e3` the small networks are distinct, each numbered
+// as its share of the large one, and their groups live until the last is made: both sides read
+// as much input and write as much output, so that the ratio shows what a network's size costs. For
+// `vs_1e3_same_network` one small network is converted again and again, each group released before
+// the next: it reads its input from caches that hold it and writes into memory just freed, which a
+// 10^5-shader network, ten times the size of the last-level cache, cannot do; the distance between
+// the two ratios is that of memory from cache.
+void networkConversion(benchmark::State& state, ShaderNetworkPtr (*shape)(size_t, const Handles&))
 {
     const size_t shaders = size_t(state.range(0));
-    const ShaderNetworkPtr small = shape(1000);
-    const ShaderNetworkPtr network = shape(shaders);
-    conversionSeconds(*small); // warm up
+    // The pieces have handles of their own, of the large network's lengths ("p" for "s"). Both
+    // sides' handles are interned before either is built: interned texts live as long as the
+    // process, and interned while a network is built they would lie between its blocks and stay
+    // there after it is freed, so that whichever network came next would be built into the gaps
+    // and read more slowly (by up to 40% here), and which side met them would decide the ratio.
+    const Handles large{'s', 0};
+    const Handles small{'p', 0};
+    std::vector<Vorn::InternedString> interned;
+    interned.reserve(2 * shaders);
+    for (size_t i = 0; i < shaders; ++i)
+    {
+        interned.emplace_back(large(i));
+        interned.emplace_back(small(i));
+    }
+    const std::vector<ShaderNetworkPtr> whole = {shape(shaders, large)};
+    std::vector<ShaderNetworkPtr> pieces;
+    for (size_t first = 0; first < shaders; first += 1000)
+    {
+        pieces.push_back(shape(1000, Handles{small.prefix, first}));
+    }
+    const std::vector<ShaderNetworkPtr> onePiece = {pieces.front()};
+    const auto sameNetworkSeconds = [&]
+    {
+        double seconds = 0.0;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            seconds += conversionSeconds(onePiece);
+        return seconds;
+    };
+    conversionSeconds(pieces); // warm up
+    conversionSeconds(whole);
     std::vector<double> ratios;
+    std::vector<double> sameNetworkRatios;
     double seconds = 0.0;
-    double smallSeconds = 0.0;
+    double pieceSeconds = 0.0;
     bool largeFirst = true;
     for (auto _ : state)
     {
-        double once = largeFirst ? conversionSeconds(*network) : 0.0;
-        double pieces = 0.0;
-        for (size_t converted = 0; converted < shaders; converted += 1000)
-            pieces += conversionSeconds(*small);
+        double once = largeFirst ? conversionSeconds(whole) : 0.0;
+        const double inPieces = conversionSeconds(pieces);
+        const double sameNetwork = sameNetworkSeconds();
         if (!largeFirst)
-            once = conversionSeconds(*network);
+            once = conversionSeconds(whole);
         largeFirst = !largeFirst;
-        ratios.push_back(once / pieces);
+        ratios.push_back(once / inPieces);
+        sameNetworkRatios.push_back(once / sameNetwork);
         seconds += once;
-        smallSeconds += pieces;
+        pieceSeconds += inPieces;
     }
-    std::sort(ratios.begin(), ratios.end());
-    const size_t half = ratios.size() / 2;
-    const double median =
-        ratios.size() % 2 ? ratios[half] : 0.5 * (ratios[half - 1] + ratios[half]);
     const double converted = double(shaders) * double(state.iterations());
     state.counters["us_per_shader"] = seconds / converted * 1e6;
-    state.counters["us_per_shader_at_1e3"] = smallSeconds / converted * 1e6;
-    state.counters["vs_1e3"] = median;
+    state.counters["us_per_shader_at_1e3"] = pieceSeconds / converted * 1e6;
+    state.counters["vs_1e3"] = median(ratios);
+    state.counters["vs_1e3_same_network"] = median(sameNetworkRatios);
 }
 
-void BM_ChainConversion(benchmark::State& state)
+// BM_ChainConversion/N and BM_LatticeConversion/N. Smaller networks take more pairs, since a
+// pair of them is over in milliseconds and a moment's load decides it more easily; an odd count
+// gives the median a middle pair.
+const bool conversionBenchmarks = []
 {
-    networkConversion(state, &chain);
-}
-BENCHMARK(BM_ChainConversion)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_LatticeConversion(benchmark::State& state)
-{
-    networkConversion(state, &lattice);
-}
-BENCHMARK(BM_LatticeConversion)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+    const struct
+    {
+        const char* name;
+        ShaderNetworkPtr (*shape)(size_t, const Handles&);
+    } shapes[] = {{"BM_ChainConversion", &chain}, {"BM_LatticeConversion", &lattice}};
+    const struct
+    {
+        int shaders;
+        int pairs;
+    } sizes[] = {{1000, 101}, {10000, 21}, {100000, 9}};
+    for (const auto& shape : shapes)
+    {
+        for (const auto& size : sizes)
+        {
+            benchmark::RegisterBenchmark(shape.name, &networkConversion, shape.shape)
+                ->Arg(size.shaders)
+                ->Iterations(size.pairs)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 // --- parameter text ----------------------------------------------------------------------------
 

@@ -293,4 +293,43 @@ TEST(Concurrency, OneProgressCallbackFedFromSixteenThreadsReachesTheToolkitInOrd
     EXPECT_EQ(warnings, frames * ThreadCount);
 }
 
+// A container builds its lookup indices at its first lookup: threads that all make their first
+// lookups in one container at once find every entity, by name and by unique id.
+TEST(Concurrency, FirstLookupsOnSixteenThreadsFindEveryLayer)
+{
+    const size_t shaderCount = 1000;
+    VornScene::ShaderNetworkPtr network = new VornScene::ShaderNetwork();
+    for (size_t i = 0; i < shaderCount; ++i)
+    {
+        network->addShader("s" + std::to_string(i), new VornScene::Shader("Test/s", "osl:shader"));
+        if (i != 0)
+        {
+            network->addConnection(VornScene::ShaderNetwork::Connection(
+                VornScene::ShaderNetwork::Parameter("s" + std::to_string(i), "out"),
+                VornScene::ShaderNetwork::Parameter("s" + std::to_string(i - 1), "in")));
+        }
+    }
+    network->setOutput(VornScene::ShaderNetwork::Parameter("s0", "out"));
+    const auto_release_ptr<renderer::ShaderGroup> group(
+        VornAppleseed::ShaderNetworkAlgo::convert(network.get()));
+    const renderer::ShaderContainer& shaders = group->shaders();
+    ASSERT_EQ(shaders.size(), shaderCount);
+
+    std::vector<size_t> misses(ThreadCount, 0);
+    onAllThreadsAtOnce(
+        [&](const size_t t)
+        {
+            // Each thread starts at another layer, so that they ask for different ones at once.
+            for (size_t k = 0; k < shaderCount; ++k)
+            {
+                const size_t index = (k + t * 61) % shaderCount;
+                const renderer::Shader* shader = shaders.get_by_index(index);
+                if (shaders.get_by_name(shader->get_layer()) != shader ||
+                    shaders.get_by_uid(shader->get_uid()) != shader)
+                    ++misses[t];
+            }
+        });
+    EXPECT_EQ(misses, std::vector<size_t>(ThreadCount, 0));
+}
+
 } // namespace

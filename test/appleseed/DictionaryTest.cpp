@@ -96,6 +96,71 @@ TEST(Dictionary, HoldsStringsAndChildren)
     EXPECT_TRUE(dictionary.empty());
 }
 
+// However a dictionary came to be empty (never filled, cleared, emptied key by key, copied or
+// assigned from an empty one), it behaves as a fresh one, and filling it afterwards
+// leaves the dictionaries it came from alone.
+TEST(Dictionary, EmptyDictionariesBehaveAlikeAndFillIndependently)
+{
+    Dictionary filled;
+    filled.insert("key", "value").insert("child", Dictionary().insert("inner", "1"));
+    const Dictionary empty;
+    const struct
+    {
+        const char* name;
+        Dictionary (*make)(const Dictionary& filled, const Dictionary& empty);
+    } rows[] = {
+        {"fresh", [](const Dictionary&, const Dictionary&) { return Dictionary(); }},
+        {"cleared",
+         [](const Dictionary& filled, const Dictionary&)
+         {
+             Dictionary dictionary(filled);
+             dictionary.clear();
+             return dictionary;
+         }},
+        {"emptied key by key",
+         [](const Dictionary& filled, const Dictionary&)
+         {
+             Dictionary dictionary(filled);
+             dictionary.strings().remove("key");
+             dictionary.dictionaries().remove("child");
+             return dictionary;
+         }},
+        {"copied from an empty one",
+         [](const Dictionary&, const Dictionary& empty) { return Dictionary(empty); }},
+        {"assigned from an empty one",
+         [](const Dictionary& filled, const Dictionary& empty)
+         {
+             Dictionary dictionary(filled);
+             dictionary = empty;
+             return dictionary;
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Dictionary dictionary = row.make(filled, empty);
+        EXPECT_TRUE(dictionary.empty());
+        EXPECT_EQ(dictionary.size(), 0u);
+        EXPECT_TRUE(dictionary.strings().begin() == dictionary.strings().end());
+        EXPECT_TRUE(dictionary.dictionaries().begin() == dictionary.dictionaries().end());
+        EXPECT_EQ(dictionary, empty);
+        EXPECT_NE(dictionary, filled);
+        EXPECT_FALSE(dictionary.strings().exist("key"));
+        EXPECT_THROW(dictionary.get("key"), foundation::ExceptionDictionaryKeyNotFound);
+        EXPECT_THROW(dictionary.dictionaries().get("child"),
+                     foundation::ExceptionDictionaryKeyNotFound);
+        dictionary.strings().remove("key");
+        dictionary.dictionaries().remove("child");
+
+        Dictionary copy(dictionary);
+        dictionary.insert("key", "value").insert("child", Dictionary().insert("inner", "1"));
+        EXPECT_EQ(dictionary, filled);
+        EXPECT_EQ(copy, empty);
+        EXPECT_STREQ(filled.get("key"), "value");
+        EXPECT_TRUE(empty.empty());
+    }
+}
+
 TEST(Dictionary, MergeReplacesStringsAndMergesChildren)
 {
     Dictionary target;

@@ -1,5 +1,7 @@
 #include "renderer/api/entity.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,3 +182,71 @@ TEST_F(EntityVectorTest, LargeContainersFindEveryEntity)
     EXPECT_EQ(m_container->get_by_name("e20000"), nullptr);
     EXPECT_EQ(m_container->get_by_uid(m_parent->get_uid()), nullptr);
 }
+
+namespace
+{
+
+// A first lookup after `first` insertions, then lookups after every insertion up to `count`.
+struct IndexCase
+{
+    const char* name;
+    size_t first;
+    size_t count;
+};
+
+using TestUtils::operator<<;
+
+class EntityVectorIndices : public testing::TestWithParam<IndexCase>
+{
+};
+
+} // namespace
+
+// Lookups build the indices at the first of them and insertions keep them up to date. The
+// container is filled twice, the second time after clear(), which must leave no index behind.
+TEST_P(EntityVectorIndices, EveryEntityIsFoundAfterEveryInsertionFromTheFirstLookupOn)
+{
+    const IndexCase& row = GetParam();
+    int releases = 0;
+    TestContainer container;
+    for (int fill = 0; fill < 2; ++fill)
+    {
+        SCOPED_TRACE(fill == 0 ? "first fill" : "fill after clear()");
+        std::vector<foundation::UniqueID> uids;
+        for (size_t i = 0; i < row.count; ++i)
+        {
+            // Every seventh entity repeats the name of the first: the first inserted keeps it.
+            // The second fill names them apart from the first.
+            const std::string name =
+                (i % 7 == 6 ? "e0" : "e" + std::to_string(i)) + (fill == 0 ? "" : "/2");
+            auto_release_ptr<TestEntity> entity(new TestEntity(name.c_str(), releases));
+            uids.push_back(entity->get_uid());
+            ASSERT_EQ(container.insert(entity), i);
+            if (i + 1 < row.first)
+                continue;
+            // The newest entity and, at the first lookup and now and then, all of them.
+            const size_t from = i % 50 == 0 || i + 1 == row.first ? 0 : i;
+            for (size_t j = from; j <= i; ++j)
+            {
+                const TestEntity* entity_j = container.get_by_index(j);
+                ASSERT_EQ(container.get_by_uid(uids[j]), entity_j) << i << " " << j;
+                ASSERT_EQ(container.get_index(entity_j->get_name()), j % 7 == 6 ? 0 : j)
+                    << i << " " << j;
+            }
+            ASSERT_EQ(container.get_by_name("absent"), nullptr) << i;
+            ASSERT_EQ(container.get_by_name(fill == 0 ? "e1/2" : "e1"), nullptr) << i;
+        }
+        container.clear();
+        EXPECT_EQ(releases, int((fill + 1) * row.count));
+        EXPECT_EQ(container.get_by_name(fill == 0 ? "e0" : "e0/2"), nullptr);
+        EXPECT_EQ(container.get_by_uid(uids[0]), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntityVectorIndices,
+                         testing::Values(IndexCase{"FromTheFirst", 0, 300},
+                                         IndexCase{"WhileScanned", 5, 300},
+                                         IndexCase{"JustPastTheScan", 9, 300},
+                                         IndexCase{"AfterGrowth", 40, 300},
+                                         IndexCase{"Late", 2000, 2100}),
+                         TestUtils::CaseName());

@@ -19,7 +19,8 @@ namespace foundation
 // existing key replaces its value. Iteration is const only and visits the keys in sorted order; an
 // iterator is its own item, with key() and value(). Looking up an absent key throws
 // ExceptionDictionaryKeyNotFound; a typed get() of text that is not a value of the type throws
-// ExceptionStringConversionError.
+// ExceptionStringConversionError. An empty dictionary allocates nothing and takes a pointer's
+// room: most entities hold no parameters, and a shader group holds hundreds of thousands of them.
 
 class Dictionary;
 
@@ -86,12 +87,19 @@ public:
         }
     };
 
-    size_t size() const { return m_strings.size(); }
-    bool empty() const { return m_strings.empty(); }
-    void clear() { m_strings.clear(); }
+    StringDictionary() = default;
+    StringDictionary(const StringDictionary& rhs);
+    StringDictionary(StringDictionary&& rhs) noexcept = default;
+    StringDictionary& operator=(const StringDictionary& rhs);
+    StringDictionary& operator=(StringDictionary&& rhs) noexcept = default;
+    ~StringDictionary();
 
-    bool operator==(const StringDictionary& rhs) const { return m_strings == rhs.m_strings; }
-    bool operator!=(const StringDictionary& rhs) const { return m_strings != rhs.m_strings; }
+    size_t size() const { return map().size(); }
+    bool empty() const { return map().empty(); }
+    void clear() { m_strings.reset(); }
+
+    bool operator==(const StringDictionary& rhs) const { return map() == rhs.map(); }
+    bool operator!=(const StringDictionary& rhs) const { return map() != rhs.map(); }
 
     // Stores value under key, replacing any previous value.
     StringDictionary& insert(const char* key, const char* value);
@@ -121,11 +129,15 @@ public:
     // Removes key if present.
     StringDictionary& remove(const char* key);
 
-    const_iterator begin() const { return const_iterator(m_strings.begin()); }
-    const_iterator end() const { return const_iterator(m_strings.end()); }
+    const_iterator begin() const { return const_iterator(map().begin()); }
+    const_iterator end() const { return const_iterator(map().end()); }
 
 private:
-    Map m_strings;
+    // The entries; one empty map shared by every empty dictionary.
+    const Map& map() const { return m_strings ? *m_strings : empty_map(); }
+    static const Map& empty_map();
+
+    std::unique_ptr<Map> m_strings; // null while empty
 };
 
 class APPLESEED_DLLSYMBOL DictionaryDictionary
@@ -177,7 +189,11 @@ private:
     // Dictionary::merge(), without recursion.
     static void merge(Dictionary& target, const Dictionary& source);
 
-    Map m_dictionaries;
+    // The children; one empty map shared by every dictionary without children.
+    const Map& map() const;
+    Map& writable_map();
+
+    std::unique_ptr<Map> m_dictionaries; // null while empty
 };
 
 class APPLESEED_DLLSYMBOL Dictionary

@@ -17,13 +17,16 @@ class Entity;
 
 // Principles: an EntityVector owns its entities (inserting transfers ownership; clear() and the
 // destructor release them) and keeps them in insertion order. Lookups by name and by unique id
-// go through hash indices built at insertion: renaming an entity after it was inserted does not
-// move it in the index. When two entities share a name, get_by_name() finds the first inserted.
-// Absent entities give null (or ~size_t(0) for get_index()). Indices are not checked.
+// find entities by the name they had when inserted: renaming an entity after it was inserted does
+// not move it. When two entities share a name, get_by_name() finds the first inserted. Absent
+// entities give null (or ~size_t(0) for get_index()). Indices are not checked.
 // Insertion costs amortised constant time and lookups constant time, also for containers of
-// hundreds of thousands of entities: the indices are flat open-addressing tables, without a
-// node per entity, built once a container holds more than a few entities (below that a scan is
-// cheaper). If an insertion throws, the container is as it was.
+// hundreds of thousands of entities: lookups go through hash indices, flat open-addressing tables
+// without a node per entity. A container of more than a few entities (below that a scan is
+// cheaper) builds them at its first lookup and keeps them up to date from then on, so that a
+// container that is only filled and walked, as most are, never pays for them. Lookups may run on
+// many threads at once, the first included. If an insertion throws, the container is as it was;
+// lookups never throw (without memory for the indices they scan).
 
 namespace entity_vector_detail
 {
@@ -117,27 +120,17 @@ public:
     const_iterator end() const;
 
 private:
-    // A slot of an index: the key (a name's hash, or a unique id) and the position it maps to,
-    // ~size_t(0) for a free slot.
-    struct Slot
-    {
-        foundation::UniqueID m_key;
-        size_t m_index;
-    };
-
-    // Maps `key` to `index` in `slots` unless `is_same(slot)` finds it mapped already.
-    template <typename IsSame>
-    static void place(std::vector<Slot>& slots, const foundation::UniqueID key, const size_t index,
-                      const IsSame& is_same);
-    void place_in_indices(std::vector<Slot>& name_slots, std::vector<Slot>& id_slots,
-                          const size_t index) const;
-    void rebuild_indices(const size_t slot_count);
+    // The lookup indices and what builds them: allocated when the container grows past the size
+    // that a scan serves (only insertion does that, and it never runs with lookups), built at the
+    // first lookup after that.
+    struct Impl;
 
     Entity* m_parent;
     Storage m_storage;
-    std::vector<std::string> m_names; // each entity's name when it was inserted
-    std::vector<Slot> m_name_slots;   // keyed by the hash of the name
-    std::vector<Slot> m_id_slots;     // keyed by the unique id
+    // Each entity's name when it was inserted, followed by a NUL, in insertion order: one buffer
+    // rather than a string per entity.
+    std::string m_name_text;
+    Impl* m_impl; // null while the container is small
 };
 
 // An EntityVector whose entities are all of type T.

@@ -3,6 +3,7 @@
 #include "main/dllsymbol.h"
 #include "renderer/modeling/entity/entity.h"
 
+#include <cstddef>
 #include <string>
 
 namespace renderer
@@ -29,10 +30,12 @@ public:
 private:
     ~ShaderConnection() override;
 
-    const std::string m_src_layer;
-    const std::string m_src_param;
-    const std::string m_dst_layer;
-    const std::string m_dst_param;
+    // The source layer, source parameter, destination layer and destination parameter, each
+    // followed by a NUL: one buffer rather than four strings.
+    std::string m_names;
+    size_t m_src_param; // where each name but the first starts in m_names
+    size_t m_dst_layer;
+    size_t m_dst_param;
 };
 
 } // namespace renderer

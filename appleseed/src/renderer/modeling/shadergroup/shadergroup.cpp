@@ -393,10 +393,27 @@ foundation::UniqueID ShaderConnection::get_class_uid()
 
 ShaderConnection::ShaderConnection(const char* src_layer, const char* src_param,
                                    const char* dst_layer, const char* dst_param)
-    : Entity(get_class_uid()), m_src_layer(src_layer), m_src_param(src_param),
-      m_dst_layer(dst_layer), m_dst_param(dst_param)
+    : Entity(get_class_uid())
 {
-    set_name((m_src_layer + "." + m_src_param + "->" + m_dst_layer + "." + m_dst_param).c_str());
+    const std::string_view names[] = {src_layer, src_param, dst_layer, dst_param};
+    size_t starts[4];
+    m_names.reserve(names[0].size() + names[1].size() + names[2].size() + names[3].size() + 4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        starts[i] = m_names.size();
+        m_names += names[i];
+        m_names += '\0';
+    }
+    m_src_param = starts[1];
+    m_dst_layer = starts[2];
+    m_dst_param = starts[3];
+
+    // "src_layer.src_param->dst_layer.dst_param"
+    std::string name;
+    name.reserve(m_names.size() + 2);
+    name.append(names[0]).append(".").append(names[1]).append("->");
+    name.append(names[2]).append(".").append(names[3]);
+    set_name(name.c_str());
 }
 
 ShaderConnection::~ShaderConnection() = default;
@@ -408,22 +425,22 @@ void ShaderConnection::release()
 
 const char* ShaderConnection::get_src_layer() const
 {
-    return m_src_layer.c_str();
+    return m_names.c_str();
 }
 
 const char* ShaderConnection::get_src_param() const
 {
-    return m_src_param.c_str();
+    return m_names.c_str() + m_src_param;
 }
 
 const char* ShaderConnection::get_dst_layer() const
 {
-    return m_dst_layer.c_str();
+    return m_names.c_str() + m_dst_layer;
 }
 
 const char* ShaderConnection::get_dst_param() const
 {
-    return m_dst_param.c_str();
+    return m_names.c_str() + m_dst_param;
 }
 
 foundation::UniqueID ShaderGroup::get_class_uid()
