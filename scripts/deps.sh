@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with, those that are missing only.
+# With --list, prints them instead, one a line (scripts/check-deps.sh reads them).
 set -euo pipefail
 
 packages=(cmake make g++ clang-format clang-tidy libboost-dev libboost-thread-dev libimath-dev
           libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev assimp-testmodels
           clang libclang-rt-14-dev)
+
+if [ "${1:-}" = "--list" ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -20,6 +20,12 @@ echo "== Build"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON -DVORNAPPLESEED_SANITIZE=ON \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+echo "== Dependencies"
+# Everything the build's targets include or link comes from a package that scripts/deps.sh
+# installs, so that the set-up works on a fresh machine, whatever this one has besides.
+bash scripts/check-deps.sh build-test
+
 cmake --build build-test --parallel "$jobs"
 
 echo "== Braces"
