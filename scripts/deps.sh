@@ -3,9 +3,11 @@
 # With --list, prints them instead, one a line (scripts/check-deps.sh reads them).
 set -euo pipefail
 
+# zlib1g-dev: Debian's assimp CMake target links libz.so by its path, yet libassimp-dev does not
+# depend on the package that holds it.
 packages=(cmake make g++ clang-format clang-tidy libboost-dev libboost-thread-dev libimath-dev
-          libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev assimp-testmodels
-          clang libclang-rt-14-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev zlib1g-dev
+          assimp-testmodels clang libclang-rt-14-dev)
 
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"

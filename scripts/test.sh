@@ -55,6 +55,7 @@ cmake -S . -B "$system/build" -DCMAKE_BUILD_TYPE=Release -DVORNAPPLESEED_WARNING
     -DAPPLESEED_INCLUDE_DIR="$PWD/$system/appleseed-2.1/include" \
     -DAPPLESEED_LIBRARY_DIR="$PWD/$system/appleseed-2.1/lib" \
     -DAPPLESEED_DEPENDENCY_INCLUDE_DIRS="/usr/include/Imath"
+bash scripts/check-deps.sh "$system/build"
 cmake --build "$system/build" --parallel "$jobs"
 ctest --test-dir "$system/build" --output-on-failure --parallel "$jobs"
 
@@ -70,6 +71,7 @@ echo "== Fuzzing"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON -DVORNAPPLESEED_FUZZ=ON -DVORNAPPLESEED_BUILD_TESTS=OFF \
     -DVORNAPPLESEED_BUILD_BENCHMARKS=OFF -DVORNAPPLESEED_BUILD_EXAMPLES=OFF
+bash scripts/check-deps.sh build-fuzz
 cmake --build build-fuzz --parallel "$jobs"
 # Each fuzzer starts from its committed seeds in a corpus of its own, outside the tree.
 fuzzers=()
