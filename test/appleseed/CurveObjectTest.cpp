@@ -139,7 +139,9 @@ TEST(CurveObjectTest, BezierLinearAndUnsetBasesStoreWindowsAsTheyAre)
     }
 }
 
-TEST(CurveObjectTest, ConvertedWidthsBelowZeroOrNotANumberAreStoredAsZero)
+// The stored window is the plain product, as in appleseed, even where it leaves widths below 0 or
+// not a number: keeping widths valid is the caller's business.
+TEST(CurveObjectTest, ConvertedWidthsAreStoredAsTheProductGivesThem)
 {
     struct Row
     {
@@ -168,24 +170,24 @@ TEST(CurveObjectTest, ConvertedWidthsBelowZeroOrNotANumberAreStoredAsZero)
             foundation::Matrix4f::from_array(row.basis == CurveBasis::BSpline
                                                  ? foundation::BSplineBasisArray
                                                  : foundation::CatmullRomBasisArray));
-        size_t changed = 0;
+        size_t invalid = 0;
         for (size_t i = 0; i < 4; ++i)
         {
             const float width = converted.get_width(i);
-            if (width >= 0.0f)
+            if (std::isnan(width))
             {
-                EXPECT_EQ(stored.get_width(i), width) << i;
+                EXPECT_TRUE(std::isnan(stored.get_width(i))) << i;
             }
             else
             {
-                EXPECT_EQ(stored.get_width(i), 0.0f) << i;
-                ++changed;
+                EXPECT_EQ(stored.get_width(i), width) << i;
             }
+            invalid += !(width >= 0.0f);
             EXPECT_EQ(stored.get_control_point(i), converted.get_control_point(i)) << i;
             EXPECT_EQ(stored.get_opacity(i), converted.get_opacity(i)) << i;
             EXPECT_EQ(stored.get_color(i), converted.get_color(i)) << i;
         }
-        EXPECT_GT(changed, 0u) << foundation::get_curve_basis_name(row.basis);
+        EXPECT_GT(invalid, 0u) << foundation::get_curve_basis_name(row.basis);
     }
 }
 

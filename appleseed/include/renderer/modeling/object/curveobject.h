@@ -59,10 +59,10 @@ public:
 
     // Stores a window of four control points of the object's basis in Bezier form: as it is for
     // Bezier (and for Linear or an unset basis), converted with transform_basis() by
-    // BezierInverse x BSpline for BSpline and by BezierInverse x CatmullRom for CatmullRom. The
-    // conversion can give a window negative widths (a Catmull-Rom width curve overshoots below 0,
-    // and the matrices' five-decimal fractions leave a trace below 0 where widths change); those
-    // widths, and any that are not a number, are stored as 0, as widths must be at least 0.
+    // BezierInverse x BSpline for BSpline and by BezierInverse x CatmullRom for CatmullRom. As in
+    // appleseed, the converted window is stored as the product gives it: a Catmull-Rom width
+    // curve that overshoots below 0 stores negative widths, and the matrices' five-decimal
+    // fractions leave a trace below 0 (about -5e-6 of a width) where B-spline widths drop to 0.
     size_t push_curve3(const Curve3Type& curve);
 
     size_t get_curve1_count() const;

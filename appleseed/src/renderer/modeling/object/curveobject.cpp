@@ -41,29 +41,12 @@ const BezierConversions& bezier_conversions()
     return conversions;
 }
 
-// `curve` in Bezier form by `matrix`, with widths below 0 or not a number stored as 0.
+// `curve` in Bezier form by `matrix`.
 Curve3Type convert(const Curve3Type& curve, const BasisMatrix& matrix)
 {
     Curve3Type converted(curve);
     converted.transform_basis(matrix);
-    bool valid = true;
-    for (size_t i = 0; i < 4; ++i)
-        valid = valid && converted.get_width(i) >= GScalar(0);
-    if (valid)
-        return converted;
-
-    Curve3Type::VectorType points[4];
-    GScalar widths[4];
-    GScalar opacities[4];
-    Curve3Type::ColorType colors[4];
-    for (size_t i = 0; i < 4; ++i)
-    {
-        points[i] = converted.get_control_point(i);
-        widths[i] = converted.get_width(i) >= GScalar(0) ? converted.get_width(i) : GScalar(0);
-        opacities[i] = converted.get_opacity(i);
-        colors[i] = converted.get_color(i);
-    }
-    return Curve3Type(points, widths, opacities, colors);
+    return converted;
 }
 
 } // namespace
