@@ -168,3 +168,17 @@ TEST_F(MeshObjectTest, SegmentCountSizesPosesForTheCurrentElements)
     m_mesh->set_vertex_pose(3, 0, GVector3(1.0f));
     EXPECT_EQ(m_mesh->get_vertex_pose(3, 0), GVector3(1.0f));
 }
+
+TEST_F(MeshObjectTest, LocalBoxHoldsVerticesAndPoses)
+{
+    // The vertices run from (0, 0, 0) to (2, 0, 0); the poses not set are at the origin.
+    EXPECT_EQ(m_mesh->compute_local_bbox(),
+              renderer::GAABB3(GVector3(0.0f), GVector3(2.0f, 0.0f, 0.0f)));
+    m_mesh->set_vertex_pose(1, 1, GVector3(-1.0f, 3.0f, 0.5f));
+    m_mesh->set_vertex_normal_pose(0, 0, GVector3(0.0f, 0.0f, 9.0f)); // a normal is no position
+    EXPECT_EQ(m_mesh->compute_local_bbox(),
+              renderer::GAABB3(GVector3(-1.0f, 0.0f, 0.0f), GVector3(2.0f, 3.0f, 0.5f)));
+
+    auto_release_ptr<MeshObject> empty = renderer::MeshObjectFactory().create("empty", {});
+    EXPECT_FALSE(empty->compute_local_bbox().is_valid());
+}

@@ -139,12 +139,7 @@ Vorn::ObjectPtr MeshPrimitive::linearInterpolate(const Vorn::Object* other, doub
     {
         return nullptr;
     }
-    MeshPrimitivePtr result = copy();
-    if (!blendVariables(mesh, x, result.get()))
-    {
-        return nullptr;
-    }
-    return result;
+    return blendedCopy(mesh, x);
 }
 
 MeshPrimitivePtr MeshPrimitive::createPlane(const Imath::Box2f& bound, const Imath::V2i& divisions)

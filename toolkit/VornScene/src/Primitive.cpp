@@ -67,6 +67,16 @@ bool Primitive::blendVariables(const Primitive* other, double x, Primitive* resu
     return true;
 }
 
+Vorn::ObjectPtr Primitive::blendedCopy(const Primitive* other, double x) const
+{
+    const PrimitivePtr result = boost::static_pointer_cast<Primitive>(copy());
+    if (!blendVariables(other, x, result.get()))
+    {
+        return nullptr;
+    }
+    return result;
+}
+
 Vorn::DataPtr Primitive::expandedData(const std::string& name,
                                       PrimitiveVariable::Interpolation requiredInterpolation) const
 {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "foundation/math/componentwise.h"
+
 #include <cstddef>
 
 namespace foundation
 {
 
 // Principles: small fixed-size vectors of plain values. The default constructor leaves the
-// components uninitialised; comparisons are exact. Indices are not checked.
+// components uninitialised; comparisons are exact. Indices are not checked. Arithmetic is
+// component by component, in T, one operation at a time.
 
 template <typename T, size_t N>
 class Vector
@@ -70,18 +73,84 @@ public:
 template <typename T, size_t N>
 bool operator==(const Vector<T, N>& lhs, const Vector<T, N>& rhs)
 {
-    for (size_t i = 0; i < N; ++i)
-    {
-        if (lhs[i] != rhs[i])
-            return false;
-    }
-    return true;
+    return componentwise::equal<N>(lhs, rhs);
 }
 
 template <typename T, size_t N>
 bool operator!=(const Vector<T, N>& lhs, const Vector<T, N>& rhs)
 {
     return !(lhs == rhs);
+}
+
+// Component-wise sums and differences, products and quotients by a scalar.
+
+template <typename T, size_t N>
+Vector<T, N> operator+(const Vector<T, N>& lhs, const Vector<T, N>& rhs)
+{
+    return componentwise::combine<N>(lhs, rhs, [](const T a, const T b) { return a + b; });
+}
+
+template <typename T, size_t N>
+Vector<T, N> operator-(const Vector<T, N>& lhs, const Vector<T, N>& rhs)
+{
+    return componentwise::combine<N>(lhs, rhs, [](const T a, const T b) { return a - b; });
+}
+
+template <typename T, size_t N>
+Vector<T, N> operator-(const Vector<T, N>& lhs)
+{
+    return componentwise::map<N>(lhs, [](const T a) { return -a; });
+}
+
+template <typename T, size_t N>
+Vector<T, N> operator*(const Vector<T, N>& lhs, const T rhs)
+{
+    return componentwise::map<N>(lhs, [rhs](const T a) { return a * rhs; });
+}
+
+template <typename T, size_t N>
+Vector<T, N> operator*(const T lhs, const Vector<T, N>& rhs)
+{
+    return rhs * lhs;
+}
+
+template <typename T, size_t N>
+Vector<T, N> operator/(const Vector<T, N>& lhs, const T rhs)
+{
+    return componentwise::map<N>(lhs, [rhs](const T a) { return a / rhs; });
+}
+
+template <typename T, size_t N>
+Vector<T, N>& operator+=(Vector<T, N>& lhs, const Vector<T, N>& rhs)
+{
+    return lhs = lhs + rhs;
+}
+
+template <typename T, size_t N>
+Vector<T, N>& operator-=(Vector<T, N>& lhs, const Vector<T, N>& rhs)
+{
+    return lhs = lhs - rhs;
+}
+
+template <typename T, size_t N>
+Vector<T, N>& operator*=(Vector<T, N>& lhs, const T rhs)
+{
+    return lhs = lhs * rhs;
+}
+
+template <typename T, size_t N>
+Vector<T, N>& operator/=(Vector<T, N>& lhs, const T rhs)
+{
+    return lhs = lhs / rhs;
+}
+
+template <typename T, size_t N>
+T dot(const Vector<T, N>& lhs, const Vector<T, N>& rhs)
+{
+    T result(0);
+    for (size_t i = 0; i < N; ++i)
+        result += lhs[i] * rhs[i];
+    return result;
 }
 
 typedef Vector<int, 2> Vector2i;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "renderer/modeling/object/curveobject.h"
+#include "renderer/modeling/object/curveobjectwriter.h"
 #include "renderer/modeling/object/iobjectfactory.h"
 #include "renderer/modeling/object/meshobject.h"
 #include "renderer/modeling/object/object.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/math/aabb.h"
 #include "foundation/math/vector.h"
 
 namespace renderer
@@ -9,5 +10,6 @@ namespace renderer
 typedef float GScalar;
 typedef foundation::Vector<GScalar, 2> GVector2;
 typedef foundation::Vector<GScalar, 3> GVector3;
+typedef foundation::AABB<GScalar, 3> GAABB3;
 
 } // namespace renderer

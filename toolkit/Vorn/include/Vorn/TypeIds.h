@@ -37,6 +37,7 @@ enum TypeId : unsigned
 
     // VornScene.
     PrimitiveTypeId = 108001,
+    CurvesPrimitiveTypeId = 108002,
     MeshPrimitiveTypeId = 108003,
     CameraTypeId = 108004,
     ShaderTypeId = 108005,

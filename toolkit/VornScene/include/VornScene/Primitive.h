@@ -65,6 +65,10 @@ protected:
     // `result` half-done, when such a pair holds vector data of different lengths.
     bool blendVariables(const Primitive* other, double x, Primitive* result) const;
 
+    // A copy of this primitive with its variables blended with `other`'s by blendVariables; null
+    // when blendVariables returns false. The topologies are the caller's to compare first.
+    Vorn::ObjectPtr blendedCopy(const Primitive* other, double x) const;
+
 private:
     // The variable's expanded data, as expandedVariableData, whatever its type.
     Vorn::DataPtr expandedData(const std::string& name,

@@ -29,6 +29,10 @@ public:
     // "mesh_object".
     const char* get_model() const override;
 
+    // The box of every vertex and every stored vertex pose (poses not set are zero); the
+    // invalid box without vertices.
+    GAABB3 compute_local_bbox() const override;
+
     void reserve_vertices(const size_t count);
     size_t push_vertex(const GVector3& vertex);
     size_t get_vertex_count() const;

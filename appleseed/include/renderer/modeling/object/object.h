@@ -2,6 +2,7 @@
 
 #include "foundation/utility/uid.h"
 #include "main/dllsymbol.h"
+#include "renderer/global/globaltypes.h"
 #include "renderer/modeling/entity/entity.h"
 
 #include <cstddef>
@@ -20,6 +21,9 @@ public:
 
     // The model name, such as "mesh_object".
     virtual const char* get_model() const = 0;
+
+    // The object's bounding box in its own space; the invalid box for an empty object.
+    virtual GAABB3 compute_local_bbox() const = 0;
 
     virtual size_t get_material_slot_count() const = 0;
 

@@ -92,6 +92,12 @@ public:
         m_poses.assign(element_count * segment_count, GVector3(0.0f));
     }
 
+    void insert_into(GAABB3& bbox) const
+    {
+        for (const GVector3& pose : m_poses)
+            bbox.insert(pose);
+    }
+
     GVector3& at(const size_t element_index, const size_t segment_index, const char* what)
     {
         const size_t segment_count = m_element_count == 0 ? 0 : m_poses.size() / m_element_count;
@@ -191,6 +197,15 @@ void MeshObject::release()
 const char* MeshObject::get_model() const
 {
     return MeshObjectModel;
+}
+
+GAABB3 MeshObject::compute_local_bbox() const
+{
+    GAABB3 bbox = GAABB3::invalid();
+    for (const GVector3& vertex : impl->m_vertices)
+        bbox.insert(vertex);
+    impl->m_vertex_poses.insert_into(bbox);
+    return bbox;
 }
 
 void MeshObject::reserve_vertices(const size_t count)
