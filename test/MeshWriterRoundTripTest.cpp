@@ -1,7 +1,8 @@
 // The conversion of real model files (Debian's assimp-testmodels), written by appleseed's mesh
 // writer and read back by assimp, a reader that owes nothing to this project: every corner of every
 // triangle must come back with the position, normal and texture coordinates that the mesh object
-// holds, bit for bit.
+// holds, bit for bit (within assimp's own rounding for the rare values written in scientific
+// notation, see readAsWritten).
 
 #include "VornAppleseed/ObjectAlgo.h"
 
@@ -65,7 +66,9 @@ VornScene::MeshPrimitivePtr movedCopy(const VornScene::MeshPrimitive& mesh)
 {
     VornScene::MeshPrimitivePtr moved = Vorn::runTimeCast<VornScene::MeshPrimitive>(mesh.copy());
     for (Imath::V3f& point : moved->variableData<Vorn::V3fVectorData>("P")->writable())
+    {
         point.x += 0.5f;
+    }
     return moved;
 }
 
@@ -90,7 +93,9 @@ bool readAsWritten(const float expected, const float read)
 {
     const float magnitude = std::fabs(expected);
     if (magnitude == 0.0f || (magnitude >= 1e-7f && magnitude < 1e19f))
+    {
         return std::memcmp(&expected, &read, sizeof(float)) == 0;
+    }
     return floatsApart(expected, read) <= 2;
 }
 
@@ -99,12 +104,14 @@ std::string exactly(const float* values, size_t count)
     std::ostringstream stream;
     stream << std::setprecision(std::numeric_limits<float>::max_digits10) << "(";
     for (size_t i = 0; i < count; ++i)
+    {
         stream << (i ? ", " : "") << values[i];
+    }
     return stream.str() + ")";
 }
 
-// The corners of `read` (assimp's mesh) whose values differ from those the triangles of `mesh`
-// point at, described; the first few only, and how many in all.
+// The corners whose values assimp read otherwise than the mesh object holds them: how many, and
+// the first few described.
 class Mismatches
 {
 public:
@@ -113,9 +120,13 @@ public:
     {
         bool same = true;
         for (size_t i = 0; i < count; ++i)
+        {
             same = same && readAsWritten(expected[i], read[i]);
+        }
         if (same)
+        {
             return;
+        }
         if (++m_count <= 5)
         {
             m_text += std::string(what) + " of triangle " + std::to_string(triangle) + ", corner " +
@@ -176,7 +187,7 @@ void expectSameTriangles(const renderer::MeshObject& mesh, const aiMesh& read)
 
 } // namespace
 
-TEST_P(MeshWriterRoundTrip, AssimpReadsEveryCornerBackBitForBit)
+TEST_P(MeshWriterRoundTrip, AssimpReadsBackEveryCorner)
 {
     const std::string file = std::string(VORN_TEST_MODELS) + "/" + GetParam().file;
     if (!std::ifstream(file))
