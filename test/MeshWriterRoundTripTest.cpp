@@ -48,18 +48,19 @@ class MeshWriterRoundTrip : public testing::TestWithParam<RoundTripCase>
 {
 };
 
-const RoundTripCase RoundTripCases[] = {
-    // The models of RealModelTest: concave faces among them.
-    {"ConcavePolygonObj", "OBJ/concave_polygon.obj", false},
-    {"ConcavePolygonCollada", "Collada/ConcavePolygon.dae", false},
-    {"HouseIfc", "IFC/AC14-FZK-Haus.ifc", false},
-    {"WusonPly", "PLY/Wuson.ply", false},
-    {"SpiderObj", "OBJ/spider.obj", false},
-    {"CubeLwo", "LWO/LWO2/hierarchy.lwo", false},
-    // Quads and triangles whose face-varying normals and uvs are stored per triangle corner.
-    {"DuckFaceVaryingCollada", "Collada/duck.dae", false},
-    {"SpiderDeformingObj", "OBJ/spider.obj", true},
-};
+// The models of RealModelTest (concave faces among them), then quads and triangles whose
+// face-varying normals and uvs are stored per triangle corner, and a deforming mesh.
+std::vector<RoundTripCase> roundTripCases()
+{
+    std::vector<RoundTripCase> cases;
+    for (const MeshTestUtils::ModelFile& model : MeshTestUtils::RealModelFiles)
+    {
+        cases.push_back({model.name, model.file, false});
+    }
+    cases.push_back({"DuckFaceVaryingCollada", "Collada/duck.dae", false});
+    cases.push_back({"SpiderDeformingObj", "OBJ/spider.obj", true});
+    return cases;
+}
 
 // A copy of `mesh` with every point moved along x.
 VornScene::MeshPrimitivePtr movedCopy(const VornScene::MeshPrimitive& mesh)
@@ -223,4 +224,5 @@ TEST_P(MeshWriterRoundTrip, AssimpReadsBackEveryCorner)
     EXPECT_EQ(messages.lines(), std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshWriterRoundTrip, testing::ValuesIn(RoundTripCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, MeshWriterRoundTrip, testing::ValuesIn(roundTripCases()),
+                         CaseName());
