@@ -281,6 +281,26 @@ inline void expectIdenticalMeshObjects(const renderer::MeshObject& a, const rend
     }
 }
 
+// Real model files of Debian's assimp-testmodels (below VORN_TEST_MODELS) that the conversion's
+// tests run on: concave faces, a building, a scan, a creature of several meshes and a hierarchy.
+struct ModelFile
+{
+    const char* name;
+    const char* file;
+};
+
+// Rows print as their names.
+using TestUtils::operator<<;
+
+inline const ModelFile RealModelFiles[] = {
+    {"ConcavePolygonObj", "OBJ/concave_polygon.obj"},
+    {"ConcavePolygonCollada", "Collada/ConcavePolygon.dae"},
+    {"HouseIfc", "IFC/AC14-FZK-Haus.ifc"},
+    {"WusonPly", "PLY/Wuson.ply"},
+    {"SpiderObj", "OBJ/spider.obj"},
+    {"CubeLwo", "LWO/LWO2/hierarchy.lwo"},
+};
+
 } // namespace MeshTestUtils
 
 #endif // VORNAPPLESEED_TEST_MESH_TEST_UTILS_H

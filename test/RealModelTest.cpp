@@ -66,23 +66,8 @@ size_t facesNotCovered(const VornScene::MeshPrimitive& primitive, const renderer
     return bad;
 }
 
-struct ModelCase
+class RealModels : public testing::TestWithParam<ModelFile>
 {
-    const char* name;
-    const char* file;
-};
-
-class RealModels : public testing::TestWithParam<ModelCase>
-{
-};
-
-const ModelCase ModelCases[] = {
-    {"ConcavePolygonObj", "OBJ/concave_polygon.obj"},
-    {"ConcavePolygonCollada", "Collada/ConcavePolygon.dae"},
-    {"HouseIfc", "IFC/AC14-FZK-Haus.ifc"},
-    {"WusonPly", "PLY/Wuson.ply"},
-    {"SpiderObj", "OBJ/spider.obj"},
-    {"CubeLwo", "LWO/LWO2/hierarchy.lwo"},
 };
 
 } // namespace
@@ -109,4 +94,4 @@ TEST_P(RealModels, ConvertToMeshesAppleseedCanUse)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RealModels, testing::ValuesIn(ModelCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, RealModels, testing::ValuesIn(RealModelFiles), CaseName());
