@@ -182,7 +182,9 @@ std::pair<Layers, bool> validate(const VornScene::ShaderNetwork& network)
     Layers layers;
     bool components = false;
     std::unordered_set<Vorn::InternedString> visited;
-    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
+    // The walk's set of entered handles names, when a handle turns out to name no shader, the
+    // shaders whose connections may have led there.
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(
         &network, output.shader,
         [&](const Vorn::InternedString& handle)
         {
@@ -204,9 +206,8 @@ std::pair<Layers, bool> validate(const VornScene::ShaderNetwork& network)
 Layers walkLayers(const VornScene::ShaderNetwork& network)
 {
     Layers layers;
-    std::unordered_set<Vorn::InternedString> visited;
-    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
-        &network, network.getOutput().shader,
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(
+        &network,
         [&](const Vorn::InternedString& handle)
         {
             const VornScene::Shader* shader = network.getShader(handle);
@@ -216,8 +217,7 @@ Layers walkLayers(const VornScene::ShaderNetwork& network)
                 throwBrokenNetwork(handle);
             }
             layers.push_back({handle, shader, &network.inputConnections(handle)});
-        },
-        visited);
+        });
     return layers;
 }
 
