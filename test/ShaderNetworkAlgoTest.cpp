@@ -387,6 +387,11 @@ std::vector<RefusalCase> refusalCases()
          makeNetwork({"surface", "tex"}, {"tex.o\0ut->surface.Cs"s}, "surface.out"),
          "Shader network connection \"tex.o\\0ut\" -> \"surface.Cs\" contains a NUL "
          "character."},
+        // The connection that closes the loop is checked with the shader it goes into, before
+        // the walk reaches its source, whose handle the message quotes unchecked.
+        {"NulInALoopClosingConnectionFromAHandleNotYetChecked",
+         makeNetwork({"a", "b\0"s}, {"a.out->b\0.in"s, "b\0.o\0ut->a.in"s}, "b\0.out"s),
+         "Shader network connection \"b\\0.o\\0ut\" -> \"a.in\" contains a NUL character."},
         {"NulInADestinationComponentParameter",
          makeNetwork({"surface", "tex"}, {"tex.out->surface.C\0s.r"s}, "surface.out"),
          "Shader network connection \"tex.out\" -> \"surface.C\\0s.r\" contains a NUL "
