@@ -168,6 +168,20 @@ const WalkCase kWalkCases[] = {
      {"A", "B"},
      {"B.out->A.in", "A.out->B.in"}},
     {"ShaderFeedingItself", {"A"}, {"A.out->A.in"}, "A.out", {"A"}, {"A.out->A.in"}},
+    // A component connection anywhere on the output's path gets its adapter, not only one into
+    // the output shader, which is walked last.
+    {"ComponentWrittenUpstreamOfTheOutput",
+     {"surface", "mid", "tex"},
+     {"tex.out->mid.Cs.r", "mid.out->surface.Cs"},
+     "surface.out",
+     {"tex", "mid_Cs_join", "mid", "surface"},
+     {"tex.out->mid_Cs_join.r", "mid_Cs_join.out->mid.Cs", "mid.out->surface.Cs"}},
+    {"ComponentReadUpstreamOfTheOutput",
+     {"surface", "mid", "tex"},
+     {"tex.out.r->mid.Kd", "mid.out->surface.Cs"},
+     "surface.out",
+     {"tex", "tex_out_split", "mid", "surface"},
+     {"tex.out->tex_out_split.in", "tex_out_split.r->mid.Kd", "mid.out->surface.Cs"}},
 };
 
 class ShaderNetworkAlgoWalk : public testing::TestWithParam<WalkCase>
