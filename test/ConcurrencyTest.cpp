@@ -33,11 +33,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -48,27 +46,6 @@ using MeshTestUtils::setVariable;
 using VornScene::PrimitiveVariable;
 
 const size_t ThreadCount = 16;
-
-// Starts `work(thread)` on ThreadCount threads at the same moment and waits for all of them.
-template <typename Work>
-void onAllThreadsAtOnce(Work work)
-{
-    std::atomic<size_t> waiting(ThreadCount);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < ThreadCount; ++t)
-    {
-        threads.emplace_back(
-            [&, t]
-            {
-                --waiting;
-                while (waiting.load() != 0)
-                    std::this_thread::yield();
-                work(t);
-            });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-}
 
 // The inputs every thread converts, shared: the toolkit objects are only read.
 struct Scene
@@ -215,12 +192,12 @@ TEST(Concurrency, ConvertersOnSixteenThreadsGiveTheSingleThreadedResults)
 
     const size_t rounds = 4;
     std::vector<std::vector<std::string>> results(ThreadCount);
-    onAllThreadsAtOnce(
-        [&](const size_t t)
-        {
-            for (size_t round = 0; round < rounds; ++round)
-                results[t].push_back(convertScene(scene));
-        });
+    const auto convertRounds = [&](const size_t t)
+    {
+        for (size_t round = 0; round < rounds; ++round)
+            results[t].push_back(convertScene(scene));
+    };
+    TestUtils::onThreadsAtOnce(ThreadCount, convertRounds);
 
     for (size_t t = 0; t < ThreadCount; ++t)
     {
@@ -255,7 +232,8 @@ TEST(Concurrency, OneProgressCallbackFedFromSixteenThreadsReachesTheToolkitInOrd
         std::vector<renderer::ITileCallback*> callbacks;
         for (size_t t = 0; t < ThreadCount; ++t)
             callbacks.push_back(factory->create());
-        onAllThreadsAtOnce(
+        TestUtils::onThreadsAtOnce(
+            ThreadCount,
             [&](const size_t t)
             {
                 for (size_t tile = t; tile < tileCount; tile += ThreadCount)
@@ -316,19 +294,19 @@ TEST(Concurrency, FirstLookupsOnSixteenThreadsFindEveryLayer)
     ASSERT_EQ(shaders.size(), shaderCount);
 
     std::vector<size_t> misses(ThreadCount, 0);
-    onAllThreadsAtOnce(
-        [&](const size_t t)
+    const auto lookUpEveryLayer = [&](const size_t t)
+    {
+        // Each thread starts at another layer, so that they ask for different ones at once.
+        for (size_t k = 0; k < shaderCount; ++k)
         {
-            // Each thread starts at another layer, so that they ask for different ones at once.
-            for (size_t k = 0; k < shaderCount; ++k)
-            {
-                const size_t index = (k + t * 61) % shaderCount;
-                const renderer::Shader* shader = shaders.get_by_index(index);
-                if (shaders.get_by_name(shader->get_layer()) != shader ||
-                    shaders.get_by_uid(shader->get_uid()) != shader)
-                    ++misses[t];
-            }
-        });
+            const size_t index = (k + t * 61) % shaderCount;
+            const renderer::Shader* shader = shaders.get_by_index(index);
+            if (shaders.get_by_name(shader->get_layer()) != shader ||
+                shaders.get_by_uid(shader->get_uid()) != shader)
+                ++misses[t];
+        }
+    };
+    TestUtils::onThreadsAtOnce(ThreadCount, lookUpEveryLayer);
     EXPECT_EQ(misses, std::vector<size_t>(ThreadCount, 0));
 }
 

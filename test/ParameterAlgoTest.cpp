@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +27,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -759,36 +757,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSplineBasis, testing::ValuesIn(spli
 
 // CTest runs every test in a process of its own, so these conversions are the first use of the
 // toolkit's standard bases: the threads build their bases from numbers, not from those instances.
-TEST(ParameterAlgo, ConcurrentFirstSplineConversionsAgree)
+TEST(ParameterAlgoConcurrency, FirstSplineConversionsAgree)
 {
     const unsigned threadCount = 8;
-    std::atomic<unsigned> waiting(threadCount);
     std::vector<Entries> results(threadCount);
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < threadCount; ++t)
+    const auto convertSplines = [&results](const size_t t)
     {
-        threads.emplace_back(
-            [t, &waiting, &results]
-            {
-                const ParameterMap parameters = {
-                    {"a", floatSpline(Vorn::CubicBasisf(kBezierMatrix, 3), {{0.0f, 1.0f}})},
-                    {"b", colourSpline(Vorn::CubicBasisf(kBSplineMatrix, 1),
-                                       {{0.5f, Imath::Color3f(0.5f)}})},
-                    {"c", floatSpline(Vorn::CubicBasisf(kLinearMatrix, 1), {{1.0f, 0.0f}})},
-                };
-                --waiting;
-                while (waiting.load() != 0)
-                {
-                    std::this_thread::yield();
-                }
-                results[t] =
-                    entries(VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
-            });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
+        const ParameterMap parameters = {
+            {"a", floatSpline(Vorn::CubicBasisf(kBezierMatrix, 3), {{0.0f, 1.0f}})},
+            {"b",
+             colourSpline(Vorn::CubicBasisf(kBSplineMatrix, 1), {{0.5f, Imath::Color3f(0.5f)}})},
+            {"c", floatSpline(Vorn::CubicBasisf(kLinearMatrix, 1), {{1.0f, 0.0f}})},
+        };
+        results[t] = entries(VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
+    };
+    TestUtils::onThreadsAtOnce(threadCount, convertSplines);
 
     const Entries expected = {
         "aBasis=string bezier",  "aPositions=float[] 0 ",   "aValues=float[] 1 ",

@@ -1,11 +1,12 @@
 #ifndef VORNAPPLESEED_TEST_TEST_UTILS_H
 #define VORNAPPLESEED_TEST_TEST_UTILS_H
 
-// What every test file may share: names for the rows of a table of cases (CaseName.h), the text of
-// a thrown exception, captured toolkit messages, and a count of the appleseed entities a call
-// created.
+// What every test file may share: names for the rows of a table of cases (CaseName.h), the start of
+// threads that run at once (Threads.h), the text of a thrown exception, captured toolkit messages,
+// and a count of the appleseed entities a call created.
 
 #include "CaseName.h"
+#include "Threads.h"
 
 #include "Vorn/CapturingMessageHandler.h"
 #include "Vorn/Exception.h"
