@@ -1,14 +1,18 @@
 // The converters keep no state and take no locks, and the progress callback is shared by every
 // rendering thread: what a renderer back-end running them on many threads at once relies on.
-// Built on its own so that the suite can run it under ThreadSanitizer too.
+// Built on its own, with no table of cases: tables make their rows when the tests are registered,
+// in every run, and a row holding one of the toolkit's standard spline bases would build it before
+// any test starts, where the spline conversions here must be its first use.
 
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
+#include "SplineTestUtils.h"
 #include "TestUtils.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
+#include "VornAppleseed/ParameterAlgo.h"
 #include "VornAppleseed/ProgressTileCallback.h"
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 #include "VornAppleseed/TransformAlgo.h"
@@ -19,6 +23,7 @@
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
+#include "Vorn/CubicBasis.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -34,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,6 +314,41 @@ TEST(Concurrency, FirstLookupsOnSixteenThreadsFindEveryLayer)
     };
     TestUtils::onThreadsAtOnce(ThreadCount, lookUpEveryLayer);
     EXPECT_EQ(misses, std::vector<size_t>(ThreadCount, 0));
+}
+
+// CTest runs every test in a process of its own, and nothing in this one builds the toolkit's
+// standard spline bases before the tests start, so these conversions are their first use: the
+// threads build their splines' bases from numbers, not from those instances.
+TEST(Concurrency, FirstSplineConversionsOnEightThreadsAgree)
+{
+    using SplineTestUtils::colourSpline;
+    using SplineTestUtils::floatSpline;
+    const unsigned threadCount = 8;
+    std::vector<std::vector<std::string>> results(threadCount);
+    const auto convertSplines = [&results](const size_t t)
+    {
+        const std::map<Vorn::InternedString, Vorn::DataPtr> parameters = {
+            {"a",
+             floatSpline(Vorn::CubicBasisf(SplineTestUtils::kBezierMatrix, 3), {{0.0f, 1.0f}})},
+            {"b", colourSpline(Vorn::CubicBasisf(SplineTestUtils::kBSplineMatrix, 1),
+                               {{0.5f, Imath::Color3f(0.5f)}})},
+            {"c",
+             floatSpline(Vorn::CubicBasisf(SplineTestUtils::kLinearMatrix, 1), {{1.0f, 0.0f}})},
+        };
+        results[t] = ParamArrayTestUtils::entries(
+            VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
+    };
+    TestUtils::onThreadsAtOnce(threadCount, convertSplines);
+
+    const std::vector<std::string> expected = {
+        "aBasis=string bezier",  "aPositions=float[] 0 ",   "aValues=float[] 1 ",
+        "bBasis=string bspline", "bPositions=float[] 0.5 ", "bValues=color[] 0.5 0.5 0.5 ",
+        "cBasis=string linear",  "cPositions=float[] 1 ",   "cValues=float[] 0 ",
+    };
+    for (unsigned t = 0; t < threadCount; ++t)
+    {
+        EXPECT_EQ(results[t], expected) << "thread " << t;
+    }
 }
 
 } // namespace

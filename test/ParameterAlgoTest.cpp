@@ -2,6 +2,7 @@
 
 #include "GlobalLocale.h"
 #include "ParamArrayTestUtils.h"
+#include "SplineTestUtils.h"
 #include "TestUtils.h"
 #include "appleseed/LogCapture.h"
 
@@ -43,6 +44,12 @@ Vorn::DataPtr makeData(const T& value)
 }
 
 using ParamArrayTestUtils::entries;
+using SplineTestUtils::colourSpline;
+using SplineTestUtils::floatSpline;
+using SplineTestUtils::kBezierMatrix;
+using SplineTestUtils::kBSplineMatrix;
+using SplineTestUtils::kLinearMatrix;
+using SplineTestUtils::kTwoThirds;
 
 // What appleseed's OSL parameter parser makes of `params`: the values it accepted, in key order,
 // and the errors it logged for the others.
@@ -612,28 +619,6 @@ TEST_P(ParameterAlgoShaderParameter, IsATypedOslTextAppleseedParses)
 INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoShaderParameter,
                          testing::ValuesIn(shaderParameterCases()), TestUtils::CaseName());
 
-Vorn::DataPtr floatSpline(const Vorn::CubicBasisf& basis,
-                          const std::vector<std::pair<float, float>>& points)
-{
-    Vorn::Splineff spline(basis);
-    for (const auto& [position, value] : points)
-    {
-        spline.points.insert({position, value});
-    }
-    return makeData(spline);
-}
-
-Vorn::DataPtr colourSpline(const Vorn::CubicBasisf& basis,
-                           const std::vector<std::pair<float, Imath::Color3f>>& points)
-{
-    Vorn::SplinefColor3f spline(basis);
-    for (const auto& [position, value] : points)
-    {
-        spline.points.insert({position, value});
-    }
-    return makeData(spline);
-}
-
 struct SplineCase
 {
     const char* name;
@@ -699,15 +684,6 @@ TEST_P(ParameterAlgoSpline, BecomesBasisPositionsAndValues)
 INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSpline, testing::ValuesIn(splineCases()),
                          TestUtils::CaseName());
 
-// The standard bases' matrices written as numbers, the b-spline's as the nearest floats, so that
-// a basis made from them is not one of the toolkit's own instances.
-const float kSixth = 0.16666667f;
-const float kTwoThirds = 0.66666669f;
-const Imath::M44f kBezierMatrix(-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0);
-const Imath::M44f kLinearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0);
-const Imath::M44f kBSplineMatrix(-kSixth, 0.5f, -0.5f, kSixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
-                                 kSixth, kTwoThirds, kSixth, 0);
-
 struct SplineBasisCase
 {
     const char* name;
@@ -754,34 +730,5 @@ TEST_P(ParameterAlgoSplineBasis, IsDetectedExactly)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSplineBasis, testing::ValuesIn(splineBasisCases()),
                          TestUtils::CaseName());
-
-// CTest runs every test in a process of its own, so these conversions are the first use of the
-// toolkit's standard bases: the threads build their bases from numbers, not from those instances.
-TEST(ParameterAlgoConcurrency, FirstSplineConversionsAgree)
-{
-    const unsigned threadCount = 8;
-    std::vector<Entries> results(threadCount);
-    const auto convertSplines = [&results](const size_t t)
-    {
-        const ParameterMap parameters = {
-            {"a", floatSpline(Vorn::CubicBasisf(kBezierMatrix, 3), {{0.0f, 1.0f}})},
-            {"b",
-             colourSpline(Vorn::CubicBasisf(kBSplineMatrix, 1), {{0.5f, Imath::Color3f(0.5f)}})},
-            {"c", floatSpline(Vorn::CubicBasisf(kLinearMatrix, 1), {{1.0f, 0.0f}})},
-        };
-        results[t] = entries(VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
-    };
-    TestUtils::onThreadsAtOnce(threadCount, convertSplines);
-
-    const Entries expected = {
-        "aBasis=string bezier",  "aPositions=float[] 0 ",   "aValues=float[] 1 ",
-        "bBasis=string bspline", "bPositions=float[] 0.5 ", "bValues=color[] 0.5 0.5 0.5 ",
-        "cBasis=string linear",  "cPositions=float[] 1 ",   "cValues=float[] 0 ",
-    };
-    for (unsigned t = 0; t < threadCount; ++t)
-    {
-        EXPECT_EQ(results[t], expected) << "thread " << t;
-    }
-}
 
 } // namespace
