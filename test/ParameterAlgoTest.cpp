@@ -2,6 +2,7 @@
 
 #include "GlobalLocale.h"
 #include "ParamArrayTestUtils.h"
+#include "RefusalCases.h"
 #include "SplineTestUtils.h"
 #include "TestUtils.h"
 #include "appleseed/LogCapture.h"
@@ -444,18 +445,7 @@ TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
     EXPECT_EQ(entries(params), Entries{"other=kept"});
 }
 
-// appleseed keeps C strings: unchecked, "_\0x" would be written as "_", onto the entry "_".
-struct NulCase
-{
-    const char* name;
-    ParameterMap parameters;
-    const char* thrown;
-};
-
-std::ostream& operator<<(std::ostream& stream, const NulCase& c)
-{
-    return stream << c.name;
-}
+using NulCase = RefusalCases::MapRefusal;
 
 class ParameterAlgoNulTest : public testing::TestWithParam<NulCase>
 {
@@ -472,23 +462,8 @@ TEST_P(ParameterAlgoNulTest, BothMapConversionsRefuseTheWholeMap)
               c.thrown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ParameterAlgo, ParameterAlgoNulTest,
-    testing::Values(NulCase{"NamesEqualUpToANul",
-                            {{"_", makeData(1)}, {std::string("_\0x", 3), makeData(2)}},
-                            "Parameter name \"_\\0x\" contains a NUL character."},
-                    // Checked whatever the entry holds, so a map is refused or taken as a whole.
-                    NulCase{"NulInTheNameOfANullEntry",
-                            {{"a", makeData(1)}, {std::string("b\0", 2), nullptr}},
-                            "Parameter name \"b\\0\" contains a NUL character."},
-                    NulCase{"NulInTheNameOfAnUnsupportedEntry",
-                            {{std::string("\0", 1), makeData(Imath::V2i(1, 2))}},
-                            "Parameter name \"\\0\" contains a NUL character."},
-                    NulCase{
-                        "NulInAStringValue",
-                        {{"a", makeData(1)}, {"label", makeData(std::string("a\0b", 3))}},
-                        "Parameter \"label\" string value \"a\\0b\" contains a NUL character."}),
-    [](const testing::TestParamInfo<NulCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ParameterAlgo, ParameterAlgoNulTest,
+                         testing::ValuesIn(RefusalCases::mapRefusals()), TestUtils::CaseName());
 
 TEST(ParameterAlgo, SetParamRefusesANulAndLeavesTheArrayAsItWas)
 {
