@@ -2,11 +2,6 @@
 
 #include "Vorn/Exception.h"
 
-bool VornAppleseed::NulCharacters::holds(const std::string& text)
-{
-    return text.find('\0') != std::string::npos;
-}
-
 std::string VornAppleseed::NulCharacters::shown(const std::string& text)
 {
     std::string result;

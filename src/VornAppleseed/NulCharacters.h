@@ -14,8 +14,12 @@ namespace VornAppleseed
 namespace NulCharacters
 {
 
-// True when `text` holds a NUL character.
-bool holds(const std::string& text);
+// True when `text` holds a NUL character. Inline: the shader network conversion asks it of every
+// name it checks.
+inline bool holds(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
 
 // `text` with every NUL written as the two characters \0 ("a\0b" gives a\0b, 4 characters).
 std::string shown(const std::string& text);
