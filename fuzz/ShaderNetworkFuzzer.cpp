@@ -1,6 +1,8 @@
 // Shader networks of any shape: missing and unknown shaders, loops, component connections, every
-// parameter type, deep chains. Only Vorn::Exception escapes; the caller's network is unchanged; a
-// group has unique layer names, ends with the output's layer, and connects only its own layers.
+// parameter type, deep chains, NUL characters in handles and parameter names. Only Vorn::Exception
+// escapes, its text whole (every text ends with a full stop, so one cut short at a NUL does not);
+// the caller's network is unchanged; a group has unique layer names, ends with the output's layer,
+// and connects only its own layers.
 
 #include "FuzzInput.h"
 
@@ -8,6 +10,8 @@
 
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
+
+#include "Vorn/Exception.h"
 
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/shadergroup.h"
@@ -42,7 +46,11 @@ VornScene::ShaderPtr shader(FuzzInput::Source& in)
 
 ShaderNetwork::Parameter parameter(FuzzInput::Source& in, const char* const (&names)[6])
 {
-    return ShaderNetwork::Parameter(handle(in), in.pick(names));
+    const std::string shaderHandle = handle(in);
+    std::string name = in.pick(names);
+    if (in.in(0, 15) == 15)
+        name.insert(in.in<size_t>(0, name.size()), 1, '\0');
+    return ShaderNetwork::Parameter(shaderHandle, name);
 }
 
 // True for about one input in 4,096, chosen by an FNV-1a hash of all its bytes, so that nearly
@@ -106,8 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FuzzInput::onlyVornExceptions(
             [&]
             {
-                group = foundation::auto_release_ptr<renderer::ShaderGroup>(
-                    VornAppleseed::ShaderNetworkAlgo::convert(network.get()));
+                try
+                {
+                    group = foundation::auto_release_ptr<renderer::ShaderGroup>(
+                        VornAppleseed::ShaderNetworkAlgo::convert(network.get()));
+                }
+                catch (const Vorn::Exception& e)
+                {
+                    const std::string text = e.what();
+                    FuzzInput::check(!text.empty() && text.back() == '.',
+                                     "a refusal's text is cut short", text);
+                    throw;
+                }
             }))
     {
         std::set<std::string> layers;

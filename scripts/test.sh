@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, a strict build (warnings as errors, AddressSanitizer with
 # LeakSanitizer, UBSan) and every test under CTest, then the same tests built against a system
-# appleseed (a stand-in install, without sanitizers to keep it quick), the concurrency tests again
-# under ThreadSanitizer, and a short run of every fuzzer. Installs missing packages first.
+# appleseed (a stand-in install, without sanitizers to keep it quick), every test that starts
+# threads again under ThreadSanitizer, and a short run of every fuzzer. Installs missing packages
+# first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,10 +61,12 @@ cmake --build "$system/build" --parallel "$jobs"
 ctest --test-dir "$system/build" --output-on-failure --parallel "$jobs"
 
 echo "== Thread sanitizer"
+# The tests that start threads (label "concurrency": their suites' names end in "Concurrency")
+# live in several executables, so all are built; only those tests run.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON -DVORNAPPLESEED_SANITIZE_THREAD=ON \
     -DVORNAPPLESEED_BUILD_BENCHMARKS=OFF -DVORNAPPLESEED_BUILD_EXAMPLES=OFF
-cmake --build build-tsan --parallel "$jobs" --target VornAppleseedConcurrencyTests
+cmake --build build-tsan --parallel "$jobs"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
     --label-regex concurrency --no-tests=error
 

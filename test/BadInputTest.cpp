@@ -1,10 +1,13 @@
 // Every class of bad input the library refuses or warns about, one named row each, with its exact
 // text and a check that the refusal left nothing behind: no entity created (or, where the work
 // had begun, none kept: LeakSanitizer sees the rest), the caller's inputs and containers as they
-// were. A table per subject; a new refusal is one more row.
+// were. A table per subject; a new refusal is one more row. Refusals that a module's own table
+// runs too come from the cases headers (RefusalCases.h, SampleTimeCases.h), written once there.
 
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
+#include "RefusalCases.h"
+#include "SampleTimeCases.h"
 #include "TestUtils.h"
 
 #include "VornAppleseed/CameraAlgo.h"
@@ -80,7 +83,7 @@ struct BadInput
     // The call, its inputs made beforehand (so that their entities are not counted).
     std::function<void()> call;
     // The exact Vorn::Exception text, or NoException when the call goes on.
-    const char* thrown;
+    std::string thrown;
     // Every message, as TestUtils::CapturedMessages::lines() writes it.
     Strings messages = {};
     // appleseed entities the call creates. A refusal creates none; a failure after the work
@@ -372,8 +375,6 @@ std::vector<BadInput> objectCases()
 
         {"NoSamples", [] { dispose(VornAppleseed::MeshAlgo::convert(Samples())); },
          "Number of motion samples must be at least 1."},
-        convertSamples("NoSamplesToTheMotionEntry", {}, {},
-                       "Number of motion samples must be at least 1."),
         {"SampleCountNotAPowerOfTwo",
          [mesh] {
              dispose(VornAppleseed::MeshAlgo::convert(Samples{mesh.get(), mesh.get(), mesh.get()}));
@@ -405,17 +406,6 @@ std::vector<BadInput> objectCases()
         convertSamples("LaterSampleNull", {mesh, nullptr}, {0, 1}, "Inconsistent object types."),
         convertSamples("LaterSampleOfAnotherType", {mesh, camera}, {0, 1},
                        "Inconsistent object types."),
-        convertSamples("MoreTimesThanSamples", {mesh, mesh}, {0, 0.5f, 1},
-                       "Number of motion samples and times must be equal."),
-        convertSamples("TimesOutOfOrder", {mesh, mesh}, {1, 0},
-                       "Motion sample times must be in ascending order."),
-        convertSamples("NaNTime", {mesh, mesh}, {0, NaN}, "Motion sample time 1 is not finite."),
-        convertSamples("InfiniteTime", {mesh, mesh}, {-Inf, 1},
-                       "Motion sample time 0 is not finite."),
-        convertSamples("NaNShutterOpen", {mesh, mesh}, {0, 1}, "Shutter times must be finite.", 0,
-                       {NaN, 1}),
-        convertSamples("InfiniteShutterClose", {mesh, mesh}, {0, 1},
-                       "Shutter times must be finite.", 0, {0, Inf}),
         overflowingSpans(),
         convertSamples("SamplesThatCannotBeBlended", {mesh, bigger, mesh}, {0, 0.5f, 1},
                        "Motion samples 0 and 1 cannot be interpolated."),
@@ -438,14 +428,48 @@ std::vector<BadInput> objectCases()
 INSTANTIATE_TEST_SUITE_P(Objects, BadInputTest, testing::ValuesIn(objectCases()),
                          TestUtils::CaseName());
 
+// The sample times and shutters both motion entry points refuse, through each.
+std::vector<BadInput> sampleTimeCases(bool resample)
+{
+    std::vector<BadInput> result;
+    for (const SampleTimeCases::SampleTimeErrorCase& c : SampleTimeCases::sampleTimeErrorCases())
+    {
+        const std::vector<Vorn::ObjectPtr> made = SampleTimeCases::meshes(c.samples);
+        const std::vector<Vorn::ConstObjectPtr> samples(made.begin(), made.end());
+        if (!resample)
+        {
+            result.push_back(convertSamples(c.name, samples, c.times, c.message, 0,
+                                            {c.shutterOpen, c.shutterClose}));
+            continue;
+        }
+        result.push_back({c.name,
+                          [samples, c]
+                          {
+                              Samples raw;
+                              for (const Vorn::ConstObjectPtr& sample : samples)
+                                  raw.push_back(sample.get());
+                              std::vector<Vorn::ObjectPtr> resampled;
+                              VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
+                                  raw, c.times, c.shutterOpen, c.shutterClose, resampled);
+                          },
+                          c.message,
+                          {},
+                          0,
+                          samples});
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleTimesToTheMotionEntry, BadInputTest,
+                         testing::ValuesIn(sampleTimeCases(false)), TestUtils::CaseName());
+INSTANTIATE_TEST_SUITE_P(SampleTimesToTheResampler, BadInputTest,
+                         testing::ValuesIn(sampleTimeCases(true)), TestUtils::CaseName());
+
 // --- Cameras and transforms
 // -----------------------------------------------------------------------
 
 std::vector<BadInput> cameraAndTransformCases()
 {
-    const VornScene::CameraPtr fisheye = new VornScene::Camera();
-    fisheye->setProjection("fisheye");
-
     // A sequence holding one key, which a refused call must leave in place.
     const auto sequence = std::make_shared<renderer::TransformSequence>();
     foundation::Transformd identity;
@@ -465,12 +489,6 @@ std::vector<BadInput> cameraAndTransformCases()
     return {
         {"NullCamera", [] { dispose(VornAppleseed::CameraAlgo::convert(nullptr)); },
          "Camera is null."},
-        {"UnknownProjection",
-         [fisheye] { dispose(VornAppleseed::CameraAlgo::convert(fisheye.get())); },
-         "Unknown camera projection",
-         {},
-         0,
-         {fisheye}},
         {"FewerMatricesThanTimes",
          [sequence, oneMatrix]
          {
@@ -499,29 +517,30 @@ std::vector<BadInput> cameraAndTransformCases()
 INSTANTIATE_TEST_SUITE_P(CamerasAndTransforms, BadInputTest,
                          testing::ValuesIn(cameraAndTransformCases()), TestUtils::CaseName());
 
-// --- Shading and entities
-// -------------------------------------------------------------------------
-
-Vorn::ConstObjectPtr network(const Strings& handles,
-                             const std::vector<std::pair<std::string, std::string>>& connections,
-                             const std::string& output)
+std::vector<BadInput> projectionCases()
 {
-    using VornScene::ShaderNetwork;
-    VornScene::ShaderNetworkPtr result = new ShaderNetwork();
-    for (const std::string& handle : handles)
-        result->addShader(handle, new VornScene::Shader("Test/" + handle, "osl:shader"));
-    for (const auto& connection : connections)
+    std::vector<BadInput> result;
+    for (const RefusalCases::ProjectionRefusal& c : RefusalCases::ProjectionRefusals)
     {
-        result->addConnection(
-            ShaderNetwork::Connection(ShaderNetwork::Parameter(connection.first, "out"),
-                                      ShaderNetwork::Parameter(connection.second, "in")));
+        const VornScene::CameraPtr camera = new VornScene::Camera();
+        camera->setProjection(c.projection);
+        result.push_back({c.name,
+                          [camera] { dispose(VornAppleseed::CameraAlgo::convert(camera.get())); },
+                          RefusalCases::UnknownProjection,
+                          {},
+                          0,
+                          {camera}});
     }
-    if (!output.empty())
-        result->setOutput(ShaderNetwork::Parameter(output));
     return result;
 }
 
-BadInput convertNetwork(const char* name, Vorn::ConstObjectPtr input, const char* thrown)
+INSTANTIATE_TEST_SUITE_P(CameraProjections, BadInputTest, testing::ValuesIn(projectionCases()),
+                         TestUtils::CaseName());
+
+// --- Shading and entities
+// -------------------------------------------------------------------------
+
+BadInput convertNetwork(const char* name, Vorn::ConstObjectPtr input, const std::string& thrown)
 {
     return {name,
             [input]
@@ -551,19 +570,6 @@ std::vector<BadInput> shadingCases()
     VornAppleseed::ColorAlgo::createColorEntity(*held, Imath::Color3f(1, 0, 0), "held");
 
     return {
-        {"NullShaderNetwork", [] { dispose(VornAppleseed::ShaderNetworkAlgo::convert(nullptr)); },
-         "Shader network is null."},
-        convertNetwork("NetworkWithoutOutput", network({"surface"}, {}, ""),
-                       "Shader network has no output."),
-        convertNetwork("OutputNamesUnknownShader", network({"surface"}, {}, "missing"),
-                       "Shader network output names unknown shader \"missing\"."),
-        convertNetwork("ConnectionFromUnknownShader",
-                       network({"surface"}, {{"ghost", "surface"}}, "surface"),
-                       "Shader network connection \"ghost.out\" -> \"surface.in\" comes from "
-                       "unknown shader \"ghost\"."),
-        convertNetwork("NulInShaderHandle",
-                       network({std::string("a\0b", 3)}, {}, std::string("a\0b", 3)),
-                       "Shader handle \"a\\0b\" contains a NUL character."),
         {"NullValue",
          []
          { VornAppleseed::ParameterAlgo::dataToString(static_cast<const Vorn::Data*>(nullptr)); },
@@ -579,13 +585,6 @@ std::vector<BadInput> shadingCases()
          0,
          {},
          [params] { return ParamArrayTestUtils::entries(*params) == Strings{"held=1"}; }},
-        {"NulInStringValue",
-         []
-         {
-             VornAppleseed::ParameterAlgo::convertShaderParameters(
-                 {{"label", new Vorn::StringData(std::string("a\0b", 3))}});
-         },
-         "Parameter \"label\" string value \"a\\0b\" contains a NUL character."},
         {"NullValuesInAMap",
          [withNullValue]
          {
@@ -597,17 +596,6 @@ std::vector<BadInput> shadingCases()
                        Strings{"kept=int 1"});
          },
          NoException},
-        {"NullEntity",
-         [held]
-         {
-             VornAppleseed::EntityAlgo::insertEntityWithUniqueName(
-                 *held, foundation::auto_release_ptr<renderer::ColorEntity>(), "null");
-         },
-         "Entity is null.",
-         {},
-         0,
-         {},
-         [held] { return held->size() == 1; }},
         {"NulInEntityName",
          [held]
          {
@@ -632,6 +620,77 @@ std::vector<BadInput> shadingCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Shading, BadInputTest, testing::ValuesIn(shadingCases()),
+                         TestUtils::CaseName());
+
+std::vector<BadInput> networkCases()
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::NetworkRefusal& c : RefusalCases::networkRefusals())
+        result.push_back(convertNetwork(c.name, c.network, c.message));
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShaderNetworks, BadInputTest, testing::ValuesIn(networkCases()),
+                         TestUtils::CaseName());
+
+// The parameter maps both map conversions refuse, through each; the caller's map stays whole.
+std::vector<BadInput>
+mapCases(renderer::ParamArray (*convert)(const std::map<Vorn::InternedString, Vorn::DataPtr>&))
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::MapRefusal& c : RefusalCases::mapRefusals())
+    {
+        const auto parameters =
+            std::make_shared<std::map<Vorn::InternedString, Vorn::DataPtr>>(c.parameters);
+        std::vector<Vorn::ConstObjectPtr> values;
+        for (const auto& entry : c.parameters)
+            values.push_back(entry.second);
+        result.push_back(
+            {c.name, [convert, parameters] { convert(*parameters); }, c.thrown, {}, 0, values});
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainParameterMaps, BadInputTest,
+                         testing::ValuesIn(mapCases(&VornAppleseed::ParameterAlgo::convertParams)),
+                         TestUtils::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    OslParameterMaps, BadInputTest,
+    testing::ValuesIn(mapCases(&VornAppleseed::ParameterAlgo::convertShaderParameters)),
+    TestUtils::CaseName());
+
+// The names insertion refuses, and a null entity, into a container holding "a", which stays so.
+// The entity is made beforehand, as a caller makes it, so that the call creates none.
+std::vector<BadInput> entityNameCases()
+{
+    using Colours = renderer::TypedEntityVector<renderer::ColorEntity>;
+    using Entity = foundation::auto_release_ptr<renderer::ColorEntity>;
+    std::vector<BadInput> result;
+    for (const RefusalCases::NameRefusal& c : RefusalCases::nameRefusals())
+    {
+        const auto container = std::make_shared<Colours>();
+        VornAppleseed::ColorAlgo::createColorEntity(*container, Imath::Color3f(1, 0, 0), "a");
+        const auto entity = std::make_shared<Entity>();
+        if (!c.nullEntity)
+        {
+            const float grey = 0.5f;
+            *entity = renderer::ColorEntityFactory::create("created", renderer::ParamArray(),
+                                                           renderer::ColorValueArray(1, &grey));
+        }
+        result.push_back(
+            {c.name,
+             [container, entity, base = c.base]
+             { VornAppleseed::EntityAlgo::insertEntityWithUniqueName(*container, *entity, base); },
+             c.message,
+             {},
+             0,
+             {},
+             [container] { return container->size() == 1 && container->get_by_name("a"); }});
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(EntityNames, BadInputTest, testing::ValuesIn(entityNameCases()),
                          TestUtils::CaseName());
 
 // --- Render feedback

@@ -1,5 +1,6 @@
 #include "VornAppleseed/CameraAlgo.h"
 
+#include "RefusalCases.h"
 #include "TestUtils.h"
 
 #include "Vorn/Exception.h"
@@ -138,20 +139,7 @@ TEST_P(CameraAlgoConvert, WritesTheModelAndOnlyItsKeys)
 INSTANTIATE_TEST_SUITE_P(Cases, CameraAlgoConvert, testing::ValuesIn(convertCases()),
                          TestUtils::CaseName());
 
-struct ProjectionCase
-{
-    const char* name;
-    const char* projection;
-};
-
-const ProjectionCase ProjectionCases[] = {
-    {"CapitalisedPerspective", "Perspective"},
-    {"Empty", ""},
-    {"Fisheye", "fisheye"},
-    {"OrthographicWithTrailingSpace", "orthographic "},
-};
-
-class CameraAlgoUnknownProjection : public testing::TestWithParam<ProjectionCase>
+class CameraAlgoUnknownProjection : public testing::TestWithParam<RefusalCases::ProjectionRefusal>
 {
 };
 
@@ -165,10 +153,11 @@ TEST_P(CameraAlgoUnknownProjection, IsRefused)
                       const foundation::auto_release_ptr<renderer::Camera> result(
                           VornAppleseed::CameraAlgo::convert(camera.get()));
                   }),
-              "Unknown camera projection");
+              RefusalCases::UnknownProjection);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CameraAlgoUnknownProjection, testing::ValuesIn(ProjectionCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CameraAlgoUnknownProjection,
+                         testing::ValuesIn(RefusalCases::ProjectionRefusals),
                          TestUtils::CaseName());
 
 } // namespace

@@ -1,14 +1,18 @@
 // The converters keep no state and take no locks, and the progress callback is shared by every
 // rendering thread: what a renderer back-end running them on many threads at once relies on.
-// Built on its own so that the suite can run it under ThreadSanitizer too.
+// Built on its own, with no table of cases: tables make their rows when the tests are registered,
+// in every run, and a row holding one of the toolkit's standard spline bases would build it before
+// any test starts, where the spline conversions here must be its first use.
 
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
+#include "SplineTestUtils.h"
 #include "TestUtils.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
+#include "VornAppleseed/ParameterAlgo.h"
 #include "VornAppleseed/ProgressTileCallback.h"
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 #include "VornAppleseed/TransformAlgo.h"
@@ -19,6 +23,7 @@
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
+#include "Vorn/CubicBasis.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -33,11 +38,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -48,27 +52,6 @@ using MeshTestUtils::setVariable;
 using VornScene::PrimitiveVariable;
 
 const size_t ThreadCount = 16;
-
-// Starts `work(thread)` on ThreadCount threads at the same moment and waits for all of them.
-template <typename Work>
-void onAllThreadsAtOnce(Work work)
-{
-    std::atomic<size_t> waiting(ThreadCount);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < ThreadCount; ++t)
-    {
-        threads.emplace_back(
-            [&, t]
-            {
-                --waiting;
-                while (waiting.load() != 0)
-                    std::this_thread::yield();
-                work(t);
-            });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-}
 
 // The inputs every thread converts, shared: the toolkit objects are only read.
 struct Scene
@@ -215,12 +198,12 @@ TEST(Concurrency, ConvertersOnSixteenThreadsGiveTheSingleThreadedResults)
 
     const size_t rounds = 4;
     std::vector<std::vector<std::string>> results(ThreadCount);
-    onAllThreadsAtOnce(
-        [&](const size_t t)
-        {
-            for (size_t round = 0; round < rounds; ++round)
-                results[t].push_back(convertScene(scene));
-        });
+    const auto convertRounds = [&](const size_t t)
+    {
+        for (size_t round = 0; round < rounds; ++round)
+            results[t].push_back(convertScene(scene));
+    };
+    TestUtils::onThreadsAtOnce(ThreadCount, convertRounds);
 
     for (size_t t = 0; t < ThreadCount; ++t)
     {
@@ -255,7 +238,8 @@ TEST(Concurrency, OneProgressCallbackFedFromSixteenThreadsReachesTheToolkitInOrd
         std::vector<renderer::ITileCallback*> callbacks;
         for (size_t t = 0; t < ThreadCount; ++t)
             callbacks.push_back(factory->create());
-        onAllThreadsAtOnce(
+        TestUtils::onThreadsAtOnce(
+            ThreadCount,
             [&](const size_t t)
             {
                 for (size_t tile = t; tile < tileCount; tile += ThreadCount)
@@ -316,20 +300,55 @@ TEST(Concurrency, FirstLookupsOnSixteenThreadsFindEveryLayer)
     ASSERT_EQ(shaders.size(), shaderCount);
 
     std::vector<size_t> misses(ThreadCount, 0);
-    onAllThreadsAtOnce(
-        [&](const size_t t)
+    const auto lookUpEveryLayer = [&](const size_t t)
+    {
+        // Each thread starts at another layer, so that they ask for different ones at once.
+        for (size_t k = 0; k < shaderCount; ++k)
         {
-            // Each thread starts at another layer, so that they ask for different ones at once.
-            for (size_t k = 0; k < shaderCount; ++k)
-            {
-                const size_t index = (k + t * 61) % shaderCount;
-                const renderer::Shader* shader = shaders.get_by_index(index);
-                if (shaders.get_by_name(shader->get_layer()) != shader ||
-                    shaders.get_by_uid(shader->get_uid()) != shader)
-                    ++misses[t];
-            }
-        });
+            const size_t index = (k + t * 61) % shaderCount;
+            const renderer::Shader* shader = shaders.get_by_index(index);
+            if (shaders.get_by_name(shader->get_layer()) != shader ||
+                shaders.get_by_uid(shader->get_uid()) != shader)
+                ++misses[t];
+        }
+    };
+    TestUtils::onThreadsAtOnce(ThreadCount, lookUpEveryLayer);
     EXPECT_EQ(misses, std::vector<size_t>(ThreadCount, 0));
+}
+
+// CTest runs every test in a process of its own, and nothing in this one builds the toolkit's
+// standard spline bases before the tests start, so these conversions are their first use: the
+// threads build their splines' bases from numbers, not from those instances.
+TEST(Concurrency, FirstSplineConversionsOnEightThreadsAgree)
+{
+    using SplineTestUtils::colourSpline;
+    using SplineTestUtils::floatSpline;
+    const unsigned threadCount = 8;
+    std::vector<std::vector<std::string>> results(threadCount);
+    const auto convertSplines = [&results](const size_t t)
+    {
+        const std::map<Vorn::InternedString, Vorn::DataPtr> parameters = {
+            {"a",
+             floatSpline(Vorn::CubicBasisf(SplineTestUtils::kBezierMatrix, 3), {{0.0f, 1.0f}})},
+            {"b", colourSpline(Vorn::CubicBasisf(SplineTestUtils::kBSplineMatrix, 1),
+                               {{0.5f, Imath::Color3f(0.5f)}})},
+            {"c",
+             floatSpline(Vorn::CubicBasisf(SplineTestUtils::kLinearMatrix, 1), {{1.0f, 0.0f}})},
+        };
+        results[t] = ParamArrayTestUtils::entries(
+            VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
+    };
+    TestUtils::onThreadsAtOnce(threadCount, convertSplines);
+
+    const std::vector<std::string> expected = {
+        "aBasis=string bezier",  "aPositions=float[] 0 ",   "aValues=float[] 1 ",
+        "bBasis=string bspline", "bPositions=float[] 0.5 ", "bValues=color[] 0.5 0.5 0.5 ",
+        "cBasis=string linear",  "cPositions=float[] 1 ",   "cValues=float[] 0 ",
+    };
+    for (unsigned t = 0; t < threadCount; ++t)
+    {
+        EXPECT_EQ(results[t], expected) << "thread " << t;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VornAppleseed/EntityAlgo.h"
 
+#include "RefusalCases.h"
 #include "TestUtils.h"
 
 #include "Vorn/Exception.h"
@@ -128,33 +129,7 @@ void checkNaming(const NamingCase& c)
         EXPECT_NE(container.get_by_name(name.c_str()), nullptr) << name;
 }
 
-struct RefusalCase
-{
-    const char* name;
-    std::string base;
-    bool nullEntity;
-    const char* message;
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-// appleseed looks names up as C strings, so "a\0b" would be looked up as "a" (and probed without
-// end once "a" is taken) and stored as "a". Such names are refused before any lookup.
-std::vector<RefusalCase> refusalCases()
-{
-    using namespace std::string_literals;
-    return {
-        {"NulInsideThePartBeforeItTaken", "a\0b"s, false,
-         "Entity name \"a\\0b\" contains a NUL character."},
-        {"NulAtTheEnd", "a\0"s, false, "Entity name \"a\\0\" contains a NUL character."},
-        {"NulAlone", "\0"s, false, "Entity name \"\\0\" contains a NUL character."},
-        {"TwoNuls", "\0x\0"s, false, "Entity name \"\\0x\\0\" contains a NUL character."},
-        {"NullEntity", "wood", true, "Entity is null."},
-    };
-}
+using RefusalCase = RefusalCases::NameRefusal;
 
 template <typename T>
 void checkRefusal(const RefusalCase& c)
@@ -234,7 +209,7 @@ TEST_P(EntityAlgoRefusal, RefusesANameHoldingANulAndANullEntity)
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntityAlgoRefusal,
                          ::testing::Combine(::testing::ValuesIn(kEntityTypes),
-                                            ::testing::ValuesIn(refusalCases())),
+                                            ::testing::ValuesIn(RefusalCases::nameRefusals())),
                          TypeAndCaseName());
 
 TEST(EntityAlgo, SameBaseNameIsFreeInEachContainer)

@@ -6,7 +6,8 @@
 namespace test_locale
 {
 
-// A locale that groups digits in threes with a comma and writes a decimal comma.
+// A locale that groups digits in threes with a full stop and writes a decimal comma, as German
+// does: 1234567.5 reads 1.234.567,5.
 class GroupingNumpunct : public std::numpunct<char>
 {
 protected:

@@ -2,6 +2,8 @@
 
 #include "GlobalLocale.h"
 #include "ParamArrayTestUtils.h"
+#include "RefusalCases.h"
+#include "SplineTestUtils.h"
 #include "TestUtils.h"
 #include "appleseed/LogCapture.h"
 
@@ -17,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +29,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -45,6 +45,12 @@ Vorn::DataPtr makeData(const T& value)
 }
 
 using ParamArrayTestUtils::entries;
+using SplineTestUtils::colourSpline;
+using SplineTestUtils::floatSpline;
+using SplineTestUtils::kBezierMatrix;
+using SplineTestUtils::kBSplineMatrix;
+using SplineTestUtils::kLinearMatrix;
+using SplineTestUtils::kTwoThirds;
 
 // What appleseed's OSL parameter parser makes of `params`: the values it accepted, in key order,
 // and the errors it logged for the others.
@@ -439,18 +445,7 @@ TEST(ParameterAlgo, RefusesANullValuePassedOnItsOwn)
     EXPECT_EQ(entries(params), Entries{"other=kept"});
 }
 
-// appleseed keeps C strings: unchecked, "_\0x" would be written as "_", onto the entry "_".
-struct NulCase
-{
-    const char* name;
-    ParameterMap parameters;
-    const char* thrown;
-};
-
-std::ostream& operator<<(std::ostream& stream, const NulCase& c)
-{
-    return stream << c.name;
-}
+using NulCase = RefusalCases::MapRefusal;
 
 class ParameterAlgoNulTest : public testing::TestWithParam<NulCase>
 {
@@ -467,23 +462,8 @@ TEST_P(ParameterAlgoNulTest, BothMapConversionsRefuseTheWholeMap)
               c.thrown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ParameterAlgo, ParameterAlgoNulTest,
-    testing::Values(NulCase{"NamesEqualUpToANul",
-                            {{"_", makeData(1)}, {std::string("_\0x", 3), makeData(2)}},
-                            "Parameter name \"_\\0x\" contains a NUL character."},
-                    // Checked whatever the entry holds, so a map is refused or taken as a whole.
-                    NulCase{"NulInTheNameOfANullEntry",
-                            {{"a", makeData(1)}, {std::string("b\0", 2), nullptr}},
-                            "Parameter name \"b\\0\" contains a NUL character."},
-                    NulCase{"NulInTheNameOfAnUnsupportedEntry",
-                            {{std::string("\0", 1), makeData(Imath::V2i(1, 2))}},
-                            "Parameter name \"\\0\" contains a NUL character."},
-                    NulCase{
-                        "NulInAStringValue",
-                        {{"a", makeData(1)}, {"label", makeData(std::string("a\0b", 3))}},
-                        "Parameter \"label\" string value \"a\\0b\" contains a NUL character."}),
-    [](const testing::TestParamInfo<NulCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ParameterAlgo, ParameterAlgoNulTest,
+                         testing::ValuesIn(RefusalCases::mapRefusals()), TestUtils::CaseName());
 
 TEST(ParameterAlgo, SetParamRefusesANulAndLeavesTheArrayAsItWas)
 {
@@ -614,28 +594,6 @@ TEST_P(ParameterAlgoShaderParameter, IsATypedOslTextAppleseedParses)
 INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoShaderParameter,
                          testing::ValuesIn(shaderParameterCases()), TestUtils::CaseName());
 
-Vorn::DataPtr floatSpline(const Vorn::CubicBasisf& basis,
-                          const std::vector<std::pair<float, float>>& points)
-{
-    Vorn::Splineff spline(basis);
-    for (const auto& [position, value] : points)
-    {
-        spline.points.insert({position, value});
-    }
-    return makeData(spline);
-}
-
-Vorn::DataPtr colourSpline(const Vorn::CubicBasisf& basis,
-                           const std::vector<std::pair<float, Imath::Color3f>>& points)
-{
-    Vorn::SplinefColor3f spline(basis);
-    for (const auto& [position, value] : points)
-    {
-        spline.points.insert({position, value});
-    }
-    return makeData(spline);
-}
-
 struct SplineCase
 {
     const char* name;
@@ -701,15 +659,6 @@ TEST_P(ParameterAlgoSpline, BecomesBasisPositionsAndValues)
 INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSpline, testing::ValuesIn(splineCases()),
                          TestUtils::CaseName());
 
-// The standard bases' matrices written as numbers, the b-spline's as the nearest floats, so that
-// a basis made from them is not one of the toolkit's own instances.
-const float kSixth = 0.16666667f;
-const float kTwoThirds = 0.66666669f;
-const Imath::M44f kBezierMatrix(-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0);
-const Imath::M44f kLinearMatrix(0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0);
-const Imath::M44f kBSplineMatrix(-kSixth, 0.5f, -0.5f, kSixth, 0.5f, -1, 0.5f, 0, -0.5f, 0, 0.5f, 0,
-                                 kSixth, kTwoThirds, kSixth, 0);
-
 struct SplineBasisCase
 {
     const char* name;
@@ -756,49 +705,5 @@ TEST_P(ParameterAlgoSplineBasis, IsDetectedExactly)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParameterAlgoSplineBasis, testing::ValuesIn(splineBasisCases()),
                          TestUtils::CaseName());
-
-// CTest runs every test in a process of its own, so these conversions are the first use of the
-// toolkit's standard bases: the threads build their bases from numbers, not from those instances.
-TEST(ParameterAlgo, ConcurrentFirstSplineConversionsAgree)
-{
-    const unsigned threadCount = 8;
-    std::atomic<unsigned> waiting(threadCount);
-    std::vector<Entries> results(threadCount);
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < threadCount; ++t)
-    {
-        threads.emplace_back(
-            [t, &waiting, &results]
-            {
-                const ParameterMap parameters = {
-                    {"a", floatSpline(Vorn::CubicBasisf(kBezierMatrix, 3), {{0.0f, 1.0f}})},
-                    {"b", colourSpline(Vorn::CubicBasisf(kBSplineMatrix, 1),
-                                       {{0.5f, Imath::Color3f(0.5f)}})},
-                    {"c", floatSpline(Vorn::CubicBasisf(kLinearMatrix, 1), {{1.0f, 0.0f}})},
-                };
-                --waiting;
-                while (waiting.load() != 0)
-                {
-                    std::this_thread::yield();
-                }
-                results[t] =
-                    entries(VornAppleseed::ParameterAlgo::convertShaderParameters(parameters));
-            });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
-
-    const Entries expected = {
-        "aBasis=string bezier",  "aPositions=float[] 0 ",   "aValues=float[] 1 ",
-        "bBasis=string bspline", "bPositions=float[] 0.5 ", "bValues=color[] 0.5 0.5 0.5 ",
-        "cBasis=string linear",  "cPositions=float[] 1 ",   "cValues=float[] 0 ",
-    };
-    for (unsigned t = 0; t < threadCount; ++t)
-    {
-        EXPECT_EQ(results[t], expected) << "thread " << t;
-    }
-}
 
 } // namespace

@@ -15,11 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using foundation::auto_release_ptr;
@@ -232,7 +230,7 @@ TEST(ProgressTileCallback, OutlivesTheFactoryWhileARendererHoldsIt)
     EXPECT_EQ(log.texts(), lines({"33.3%", "66.7%"}));
 }
 
-TEST(ProgressTileCallback, ThreadsFinishingTilesAtOnceAddToOneCount)
+TEST(ProgressTileCallbackConcurrency, ThreadsFinishingTilesAtOnceAddToOneCount)
 {
     // 32 x 32 tiles of 4 pixels, dealt out to threads that each hold a callback from create(),
     // as appleseed's rendering threads do.
@@ -242,23 +240,16 @@ TEST(ProgressTileCallback, ThreadsFinishingTilesAtOnceAddToOneCount)
     const auto_release_ptr<ProgressTileCallbackFactory> factory = makeFactory();
 
     appleseed_test::GlobalLogCapture log;
-    std::atomic<bool> start(false);
-    std::vector<std::thread> threads;
+    std::vector<renderer::ITileCallback*> callbacks;
     for (size_t t = 0; t < threadCount; ++t)
+        callbacks.push_back(factory->create());
+    const auto finishTiles = [&](const size_t t)
     {
-        threads.emplace_back(
-            [&, t, callback = factory->create()]
-            {
-                while (!start.load())
-                    std::this_thread::yield();
-                for (size_t tile = t; tile < tileCount; tile += threadCount)
-                    callback->on_tile_end(frame.get(), tile % tileCountX, tile / tileCountX);
-                callback->release();
-            });
-    }
-    start.store(true);
-    for (std::thread& thread : threads)
-        thread.join();
+        for (size_t tile = t; tile < tileCount; tile += threadCount)
+            callbacks[t]->on_tile_end(frame.get(), tile % tileCountX, tile / tileCountX);
+        callbacks[t]->release();
+    };
+    TestUtils::onThreadsAtOnce(threadCount, finishTiles);
 
     // Every tile counted once, each line the count of its moment: the lines are exactly the
     // percentages of 1 to 1,024 tiles, in order.

@@ -1,6 +1,8 @@
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 
 #include "ParamArrayTestUtils.h"
+#include "RefusalCases.h"
+#include "ShaderNetworkTestUtils.h"
 #include "TestUtils.h"
 
 #include "VornAppleseed/ParameterAlgo.h"
@@ -29,36 +31,8 @@ using namespace std::string_literals;
 using Strings = std::vector<std::string>;
 using VornScene::ShaderNetwork;
 
-// "handle.name", split at the first dot, so that "surface.Cs.r" names component r of Cs.
-ShaderNetwork::Parameter parameter(const std::string& text)
-{
-    const size_t dot = text.find('.');
-    return ShaderNetwork::Parameter(text.substr(0, dot),
-                                    dot == std::string::npos ? "" : text.substr(dot + 1));
-}
-
-// A network of shaders named "Test/<handle>" of type "osl:shader", joined by connections written
-// "source.parameter->destination.parameter", delivering `output` ("" for none).
-VornScene::ShaderNetworkPtr makeNetwork(const Strings& handles, const Strings& connections,
-                                        const std::string& output)
-{
-    VornScene::ShaderNetworkPtr network = new ShaderNetwork();
-    for (const std::string& handle : handles)
-    {
-        network->addShader(handle, new VornScene::Shader("Test/" + handle, "osl:shader"));
-    }
-    for (const std::string& connection : connections)
-    {
-        const size_t arrow = connection.find("->");
-        network->addConnection(ShaderNetwork::Connection(parameter(connection.substr(0, arrow)),
-                                                         parameter(connection.substr(arrow + 2))));
-    }
-    if (!output.empty())
-    {
-        network->setOutput(parameter(output));
-    }
-    return network;
-}
+using ShaderNetworkTestUtils::makeNetwork;
+using ShaderNetworkTestUtils::parameter;
 
 // The group's layers by handle, and its connections in the form makeNetwork() reads.
 Strings layers(const renderer::ShaderGroup& group)
@@ -168,6 +142,20 @@ const WalkCase kWalkCases[] = {
      {"A", "B"},
      {"B.out->A.in", "A.out->B.in"}},
     {"ShaderFeedingItself", {"A"}, {"A.out->A.in"}, "A.out", {"A"}, {"A.out->A.in"}},
+    // A component connection anywhere on the output's path gets its adapter, not only one into
+    // the output shader, which is walked last.
+    {"ComponentWrittenUpstreamOfTheOutput",
+     {"surface", "mid", "tex"},
+     {"tex.out->mid.Cs.r", "mid.out->surface.Cs"},
+     "surface.out",
+     {"tex", "mid_Cs_join", "mid", "surface"},
+     {"tex.out->mid_Cs_join.r", "mid_Cs_join.out->mid.Cs", "mid.out->surface.Cs"}},
+    {"ComponentReadUpstreamOfTheOutput",
+     {"surface", "mid", "tex"},
+     {"tex.out.r->mid.Kd", "mid.out->surface.Cs"},
+     "surface.out",
+     {"tex", "tex_out_split", "mid", "surface"},
+     {"tex.out->tex_out_split.in", "tex_out_split.r->mid.Kd", "mid.out->surface.Cs"}},
 };
 
 class ShaderNetworkAlgoWalk : public testing::TestWithParam<WalkCase>
@@ -327,27 +315,15 @@ VornScene::ShaderNetworkPtr withShader(const VornScene::ShaderNetworkPtr& networ
     return result;
 }
 
-struct RefusalCase
-{
-    const char* name;
-    VornScene::ShaderNetworkPtr network;
-    std::string message;
-};
+using RefusalCase = RefusalCases::NetworkRefusal;
 
+// The rows the bad-input table runs too, then this module's own.
 std::vector<RefusalCase> refusalCases()
 {
     const VornScene::ShaderNetworkPtr chain =
         makeNetwork({"surface", "tex"}, {"tex.out->surface.Cs"}, "surface.out");
-    return {
-        {"NullNetwork", nullptr, "Shader network is null."},
-        {"NoOutput", makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r"}, ""),
-         "Shader network has no output."},
-        {"OutputNamesNoShader", makeNetwork({"surface"}, {}, "missing.out"),
-         "Shader network output names unknown shader \"missing\"."},
-        {"ConnectionFromNoShader",
-         makeNetwork({"surface"}, {"ghost.out->surface.Cs"}, "surface.out"),
-         "Shader network connection \"ghost.out\" -> \"surface.Cs\" comes from unknown shader "
-         "\"ghost\"."},
+    std::vector<RefusalCase> cases = RefusalCases::networkRefusals();
+    const std::vector<RefusalCase> own = {
         {"ConnectionFromNoShaderDeeperIn",
          makeNetwork({"surface", "mix"}, {"mix.out->surface.Cs.r", "ghost.out->mix.in"},
                      "surface.out"),
@@ -361,8 +337,6 @@ std::vector<RefusalCase> refusalCases()
          makeNetwork({"b"}, {"ghost.out.r->b.Cs.g"}, "b.out"),
          "Shader network connection \"ghost.out.r\" -> \"b.Cs.g\" comes from unknown shader "
          "\"ghost\"."},
-        {"NulInTheOutputsHandle", makeNetwork({"a", "a\0b"s}, {}, "a\0b.out"s),
-         "Shader handle \"a\\0b\" contains a NUL character."},
         {"NulInAnInputsHandleBesideTheHandleItWouldBecome",
          makeNetwork({"a", "a\0b"s}, {"a\0b.out->a.in"s}, "a.out"),
          "Shader handle \"a\\0b\" contains a NUL character."},
@@ -387,11 +361,18 @@ std::vector<RefusalCase> refusalCases()
          makeNetwork({"surface", "tex"}, {"tex.o\0ut->surface.Cs"s}, "surface.out"),
          "Shader network connection \"tex.o\\0ut\" -> \"surface.Cs\" contains a NUL "
          "character."},
+        // The connection that closes the loop is checked with the shader it goes into, before
+        // the walk reaches its source, whose handle the message quotes unchecked.
+        {"NulInALoopClosingConnectionFromAHandleNotYetChecked",
+         makeNetwork({"a", "b\0"s}, {"a.out->b\0.in"s, "b\0.o\0ut->a.in"s}, "b\0.out"s),
+         "Shader network connection \"b\\0.o\\0ut\" -> \"a.in\" contains a NUL character."},
         {"NulInADestinationComponentParameter",
          makeNetwork({"surface", "tex"}, {"tex.out->surface.C\0s.r"s}, "surface.out"),
          "Shader network connection \"tex.out\" -> \"surface.C\\0s.r\" contains a NUL "
          "character."},
     };
+    cases.insert(cases.end(), own.begin(), own.end());
+    return cases;
 }
 
 class ShaderNetworkAlgoRefusal : public testing::TestWithParam<RefusalCase>

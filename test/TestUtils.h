@@ -2,11 +2,13 @@
 #define VORNAPPLESEED_TEST_TEST_UTILS_H
 
 // What every test file may share: names for the rows of a table of cases (CaseName.h), a folder of
-// the test's own for files (TestFolder.h), the text of a thrown exception, captured toolkit
-// messages, and a count of the appleseed entities a call created.
+// the test's own for files (TestFolder.h), the start of threads that run at once (Threads.h), the
+// text of a thrown exception, captured toolkit messages, and a count of the appleseed entities a
+// call created.
 
 #include "CaseName.h"
 #include "TestFolder.h"
+#include "Threads.h"
 
 #include "Vorn/CapturingMessageHandler.h"
 #include "Vorn/Exception.h"

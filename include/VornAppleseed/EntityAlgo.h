@@ -1,12 +1,12 @@
 #ifndef VORNAPPLESEED_ENTITY_ALGO_H
 #define VORNAPPLESEED_ENTITY_ALGO_H
 
+#include "VornAppleseed/Export.h"
+
 #include "Vorn/Exception.h"
 
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/entity.h"
-
-#include <boost/algorithm/string/replace.hpp>
 
 #include <cstddef>
 #include <limits>
@@ -36,17 +36,10 @@ namespace Detail
 {
 
 // appleseed takes names as C strings, which end at the first NUL: "a\0b" would be looked up and
-// stored as "a". Throws Vorn::Exception "<what> \"<text>\" contains a NUL character.", the NUL
-// written as \0, when `text` holds one.
-inline void refuseNul(const char* what, const std::string& text)
-{
-    if (text.find('\0') != std::string::npos)
-    {
-        throw Vorn::Exception(std::string(what) + " \"" +
-                              boost::replace_all_copy(text, std::string(1, '\0'), "\\0") +
-                              "\" contains a NUL character.");
-    }
-}
+// stored as "a". Throws Vorn::Exception "Entity name \"<name>\" contains a NUL character.", the
+// NUL written as \0, when `name` holds one. Compiled into the library, so that the template
+// below keeps only its own steps in the caller's build.
+VORNAPPLESEED_API void refuseNulInName(const std::string& name);
 
 } // namespace Detail
 
@@ -70,7 +63,7 @@ std::string insertEntityWithUniqueName(ContainerType& container,
     {
         throw Vorn::Exception("Entity is null.");
     }
-    Detail::refuseNul("Entity name", name);
+    Detail::refuseNulInName(name);
 
     std::string uniqueName(name);
     if (container.get_by_name(uniqueName.c_str()))

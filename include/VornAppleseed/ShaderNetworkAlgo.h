@@ -43,7 +43,8 @@ namespace ShaderNetworkAlgo
 // connection still added. The output's parameter name plays no part.
 // The network is checked, as the caller wrote it, before anything is made: only the shaders the
 // output depends on, and their incoming connections. Messages name the caller's handles and
-// connections, never an adapter of the component rewrite; a NUL character is shown as \0.
+// connections, never an adapter of the component rewrite; every NUL character a message quotes,
+// in whichever name, is shown as \0.
 // Throws Vorn::Exception:
 // - "Shader network is null."
 // - "Shader network has no output." (the output names no shader handle)

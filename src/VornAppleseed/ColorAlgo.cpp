@@ -2,6 +2,8 @@
 
 #include "VornAppleseed/EntityAlgo.h"
 
+#include "NulCharacters.h"
+
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/utility.h"
 
@@ -15,7 +17,7 @@ std::pair<std::string, renderer::ColorEntity*> VornAppleseed::ColorAlgo::createC
 {
     // Refused whether or not an entity is made, so that a caller's bad name never depends on the
     // colour it happens to go with.
-    EntityAlgo::Detail::refuseNul("Colour name", name);
+    NulCharacters::refuse("Colour name", name);
 
     // Exact comparison on purpose: a near-grey is a colour, and a NaN compares unequal, so it
     // always gets an entity rather than a number text appleseed could not read.

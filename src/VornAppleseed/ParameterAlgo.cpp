@@ -1,6 +1,6 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
-#include "VornAppleseed/EntityAlgo.h"
+#include "NulCharacters.h"
 
 #include "Vorn/CubicBasis.h"
 #include "Vorn/Exception.h"
@@ -332,14 +332,14 @@ void refuseNull(const Vorn::Data* value)
 // written, is refused, the NUL shown as \0.
 void refuseNuls(const std::string& name, const Vorn::Data* value)
 {
-    VornAppleseed::EntityAlgo::Detail::refuseNul("Parameter name", name);
+    VornAppleseed::NulCharacters::refuse("Parameter name", name);
     if (value && value->typeId() == Vorn::StringDataTypeId)
     {
         const std::string& text = static_cast<const Vorn::StringData*>(value)->readable();
         // The subject is composed only for a text that is refused.
-        if (text.find('\0') != std::string::npos)
+        if (VornAppleseed::NulCharacters::holds(text))
         {
-            VornAppleseed::EntityAlgo::Detail::refuseNul(
+            VornAppleseed::NulCharacters::refuse(
                 ("Parameter \"" + name + "\" string value").c_str(), text);
         }
     }

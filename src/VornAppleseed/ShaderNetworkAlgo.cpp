@@ -1,5 +1,7 @@
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 
+#include "NulCharacters.h"
+
 #include "VornAppleseed/ParameterAlgo.h"
 
 #include "VornScene/Shader.h"
@@ -14,7 +16,6 @@
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/utility.h"
 
-#include <boost/algorithm/string/replace.hpp>
 #include <boost/format.hpp>
 
 #include <algorithm>
@@ -36,15 +37,10 @@ std::string layerType(const std::string& type)
 }
 
 // appleseed takes every name as a C string, which would end at a NUL: a handle "a\0b" would
-// become a second layer "a". Such names are refused, shown with the NUL written as \0.
-std::string visibleName(const std::string& name)
-{
-    return boost::replace_all_copy(name, std::string(1, '\0'), "\\0");
-}
-
+// become a second layer "a". Such names are refused.
 bool holdsNul(const std::string& text)
 {
-    return text.find('\0') != std::string::npos;
+    return VornAppleseed::NulCharacters::holds(text);
 }
 
 bool holdsNul(const Vorn::InternedString& text)
@@ -52,12 +48,20 @@ bool holdsNul(const Vorn::InternedString& text)
     return holdsNul(text.string());
 }
 
+// Every refusal quotes the caller's names as they are, and is thrown with each NUL of the whole
+// message shown as \0: a name that is refused for a NUL, or one quoted beside it before it is
+// checked itself (the source of a connection that closes a loop), would otherwise end the message
+// for anyone who reads it as a C string.
+[[noreturn]] void refuse(const boost::format& message)
+{
+    throw Vorn::Exception(VornAppleseed::NulCharacters::shown(message.str()));
+}
+
 // A walk reached a handle that names no shader where the checks promise one: a broken invariant,
 // not bad input, with a message of its own so that a report of it points here.
 [[noreturn]] void throwBrokenNetwork(const Vorn::InternedString& handle)
 {
-    throw Vorn::Exception(boost::format("Shader network has no shader \"%1%\".") %
-                          visibleName(handle.string()));
+    refuse(boost::format("Shader network has no shader \"%1%\".") % handle);
 }
 
 // The walk reached `handle` and it names no shader: either the output does, or a connection into
@@ -69,8 +73,7 @@ bool holdsNul(const Vorn::InternedString& text)
 {
     if (handle == start)
     {
-        throw Vorn::Exception(boost::format("Shader network output names unknown shader \"%1%\".") %
-                              visibleName(handle.string()));
+        refuse(boost::format("Shader network output names unknown shader \"%1%\".") % handle);
     }
     // The walk only reaches a handle other than the start through a connection into a shader it
     // has entered already, so this finds one.
@@ -78,13 +81,10 @@ bool holdsNul(const Vorn::InternedString& text)
     {
         if (visited.count(connection.destination.shader))
         {
-            throw Vorn::Exception(
-                boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" comes "
-                              "from unknown shader \"%1%\".") %
-                visibleName(connection.source.shader.string()) %
-                visibleName(connection.source.name.string()) %
-                visibleName(connection.destination.shader.string()) %
-                visibleName(connection.destination.name.string()));
+            refuse(boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" comes "
+                                 "from unknown shader \"%1%\".") %
+                   connection.source.shader % connection.source.name %
+                   connection.destination.shader % connection.destination.name);
         }
     }
     throwBrokenNetwork(handle);
@@ -105,51 +105,46 @@ void checkNames(const VornScene::Shader& shader, const Vorn::InternedString& han
 {
     if (holdsNul(handle))
     {
-        throw Vorn::Exception(boost::format("Shader handle \"%1%\" contains a NUL character.") %
-                              visibleName(handle.string()));
+        refuse(boost::format("Shader handle \"%1%\" contains a NUL character.") % handle);
     }
     if (holdsNul(shader.getName()))
     {
-        throw Vorn::Exception(
-            boost::format("Name \"%1%\" of shader \"%2%\" contains a NUL character.") %
-            visibleName(shader.getName()) % handle);
+        refuse(boost::format("Name \"%1%\" of shader \"%2%\" contains a NUL character.") %
+               shader.getName() % handle);
     }
     if (holdsNul(shader.getType()))
     {
-        throw Vorn::Exception(
-            boost::format("Type \"%1%\" of shader \"%2%\" contains a NUL character.") %
-            visibleName(shader.getType()) % handle);
+        refuse(boost::format("Type \"%1%\" of shader \"%2%\" contains a NUL character.") %
+               shader.getType() % handle);
     }
     for (const auto& parameter : shader.parameters())
     {
         if (holdsNul(parameter.first))
         {
-            throw Vorn::Exception(
-                boost::format("Parameter \"%1%\" of shader \"%2%\" contains a NUL character.") %
-                visibleName(parameter.first.string()) % handle);
+            refuse(boost::format("Parameter \"%1%\" of shader \"%2%\" contains a NUL character.") %
+                   parameter.first % handle);
         }
         // String values are the only parameter values written as raw text.
         const Vorn::Data* value = parameter.second.get();
         if (value && value->typeId() == Vorn::StringDataTypeId &&
             holdsNul(static_cast<const Vorn::StringData*>(value)->readable()))
         {
-            throw Vorn::Exception(
-                boost::format("String value \"%1%\" of parameter \"%2%\" of shader \"%3%\" "
-                              "contains a NUL character.") %
-                visibleName(static_cast<const Vorn::StringData*>(value)->readable()) %
-                parameter.first % handle);
+            refuse(boost::format("String value \"%1%\" of parameter \"%2%\" of shader \"%3%\" "
+                                 "contains a NUL character.") %
+                   static_cast<const Vorn::StringData*>(value)->readable() % parameter.first %
+                   handle);
         }
     }
-    // The source handle is checked when the walk reaches it; the destination is `handle`.
+    // The source handle is checked when the walk visits it, which for a connection closing a
+    // loop comes later; the destination is `handle`.
     for (const Connection& connection : inputs)
     {
         if (holdsNul(connection.source.name) || holdsNul(connection.destination.name))
         {
-            throw Vorn::Exception(
-                boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" contains a "
-                              "NUL character.") %
-                connection.source.shader % visibleName(connection.source.name.string()) %
-                connection.destination.shader % visibleName(connection.destination.name.string()));
+            refuse(boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" contains "
+                                 "a NUL character.") %
+                   connection.source.shader % connection.source.name %
+                   connection.destination.shader % connection.destination.name);
         }
     }
 }
@@ -182,7 +177,9 @@ std::pair<Layers, bool> validate(const VornScene::ShaderNetwork& network)
     Layers layers;
     bool components = false;
     std::unordered_set<Vorn::InternedString> visited;
-    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
+    // The walk's set of entered handles names, when a handle turns out to name no shader, the
+    // shaders whose connections may have led there.
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(
         &network, output.shader,
         [&](const Vorn::InternedString& handle)
         {
@@ -204,9 +201,8 @@ std::pair<Layers, bool> validate(const VornScene::ShaderNetwork& network)
 Layers walkLayers(const VornScene::ShaderNetwork& network)
 {
     Layers layers;
-    std::unordered_set<Vorn::InternedString> visited;
-    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
-        &network, network.getOutput().shader,
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(
+        &network,
         [&](const Vorn::InternedString& handle)
         {
             const VornScene::Shader* shader = network.getShader(handle);
@@ -216,8 +212,7 @@ Layers walkLayers(const VornScene::ShaderNetwork& network)
                 throwBrokenNetwork(handle);
             }
             layers.push_back({handle, shader, &network.inputConnections(handle)});
-        },
-        visited);
+        });
     return layers;
 }
 

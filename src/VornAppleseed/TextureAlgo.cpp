@@ -2,6 +2,8 @@
 
 #include "VornAppleseed/EntityAlgo.h"
 
+#include "NulCharacters.h"
+
 #include "foundation/math/transform.h"
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/utility.h"
@@ -16,8 +18,8 @@ doCreateTextureEntity(renderer::TypedEntityVector<renderer::Texture>& textures,
                       const std::string& fileName, const renderer::ParamArray& instanceParams)
 {
     // Both go to appleseed as C strings; refused before the texture is made.
-    VornAppleseed::EntityAlgo::Detail::refuseNul("Texture name", textureName);
-    VornAppleseed::EntityAlgo::Detail::refuseNul("Texture file name", fileName);
+    VornAppleseed::NulCharacters::refuse("Texture name", textureName);
+    VornAppleseed::NulCharacters::refuse("Texture file name", fileName);
 
     renderer::ParamArray textureParams;
     textureParams.insert("filename", fileName.c_str());

@@ -70,6 +70,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToStringDefaultStream, testing::ValuesIn(default
 namespace
 {
 
+// An integer type named explicitly with a literal 0, which is also a null pointer constant: the
+// number is written, never an address.
+std::vector<TextCase> explicit_integer_cases()
+{
+    using namespace foundation;
+    return {
+        {"Int8Zero", to_string<int8>(0), "0"},
+        {"Int16Zero", to_string<int16>(0), "0"},
+        {"Int32Zero", to_string<int32>(0), "0"},
+        {"Int64Zero", to_string<int64>(0), "0"},
+        {"Uint8Zero", to_string<uint8>(0), "0"},
+        {"Uint16Zero", to_string<uint16>(0), "0"},
+        {"Uint32Zero", to_string<uint32>(0), "0"},
+        {"Uint64Zero", to_string<uint64>(0), "0"},
+        {"Int8Lowest", to_string<int8>(-128), "-128"},
+        {"Int16Negative", to_string<int16>(-300), "-300"},
+        {"Int64Lowest", to_string<int64>(std::numeric_limits<int64>::min()),
+         "-9223372036854775808"},
+        {"Uint8Highest", to_string<uint8>(255), "255"},
+        {"Uint16Highest", to_string<uint16>(65535), "65535"},
+        {"Uint32Highest", to_string<uint32>(4294967295u), "4294967295"},
+        {"Uint64Highest", to_string<uint64>(std::numeric_limits<uint64>::max()),
+         "18446744073709551615"},
+    };
+}
+
+class ToStringExplicitInteger : public testing::TestWithParam<TextCase>
+{
+};
+
+} // namespace
+
+TEST_P(ToStringExplicitInteger, WritesTheNumber)
+{
+    EXPECT_EQ(GetParam().text, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToStringExplicitInteger,
+                         testing::ValuesIn(explicit_integer_cases()), TestUtils::CaseName());
+
+namespace
+{
+
 // A pointer at a chosen address, of the pointer type the case names.
 template <typename T>
 T* at(const std::uintptr_t address)
@@ -90,6 +133,11 @@ std::vector<TextCase> pointer_cases()
         {"NullVoidPointer", to_string(static_cast<void*>(nullptr)), "0x0000000000000000"},
         {"NullConstPointer", to_string(static_cast<const float*>(nullptr)), "0x0000000000000000"},
         {"PointerToPointer", to_string(at<int*>(0x1234)), "0x0000000000001234"},
+        // A pointer type named explicitly is still a pointer, null or not.
+        {"ExplicitPointerTypeOfNull", to_string<int*>(nullptr), "0x0000000000000000"},
+        {"ExplicitConstVoidPointer", to_string<const void*>(at<void>(0xFF)), "0x00000000000000FF"},
+        {"ExplicitConstPointerType", to_string<int* const>(at<int>(0xC0FFEE)),
+         "0x0000000000C0FFEE"},
     };
 }
 

@@ -1,11 +1,12 @@
 #include "Vorn/InternedString.h"
 
+#include "Threads.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -57,31 +58,22 @@ TEST(VornInternedStringTest, OrderIsAlphabetical)
     EXPECT_FALSE(InternedString("a") < InternedString("a"));
 }
 
-TEST(VornInternedStringTest, ThreadsInterningAtOnceAgree)
+TEST(VornInternedStringConcurrency, ThreadsInterningAtOnceAgree)
 {
     constexpr int kThreads = 8;
     constexpr int kStrings = 2000;
     // Each thread interns the shared names and names of its own, interleaved.
     std::vector<std::vector<const char*>> shared(kThreads), own(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
+    const auto intern = [&](const size_t t)
     {
-        threads.emplace_back(
-            [&, t]
-            {
-                for (int i = 0; i < kStrings; ++i)
-                {
-                    shared[t].push_back(InternedString("shared" + std::to_string(i)).c_str());
-                    own[t].push_back(
-                        InternedString("own" + std::to_string(t) + "_" + std::to_string(i))
-                            .c_str());
-                }
-            });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
+        for (int i = 0; i < kStrings; ++i)
+        {
+            shared[t].push_back(InternedString("shared" + std::to_string(i)).c_str());
+            own[t].push_back(
+                InternedString("own" + std::to_string(t) + "_" + std::to_string(i)).c_str());
+        }
+    };
+    TestUtils::onThreadsAtOnce(kThreads, intern);
 
     std::unordered_map<const char*, std::string> owners;
     for (int t = 0; t < kThreads; ++t)

@@ -2,13 +2,13 @@
 #include "Vorn/MessageHandler.h"
 
 #include "CaseName.h"
+#include "Threads.h"
 
 #include <boost/format.hpp>
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -114,7 +114,7 @@ TEST_P(VornMessageHandlerStreamLine, StreamHandlerLinePerLevel)
 INSTANTIATE_TEST_SUITE_P(Cases, VornMessageHandlerStreamLine, testing::ValuesIn(kLevelCases),
                          TestUtils::CaseName());
 
-TEST(VornMessageHandlerTest, MessagesFromManyThreadsArriveWhole)
+TEST(VornMessageHandlerConcurrency, MessagesFromManyThreadsArriveWhole)
 {
     constexpr int kThreads = 8;
     constexpr int kMessages = 500;
@@ -126,23 +126,15 @@ TEST(VornMessageHandlerTest, MessagesFromManyThreadsArriveWhole)
          {MessageHandlerPtr(streamHandler), MessageHandlerPtr(capturing)})
     {
         MessageHandler::Scope scope(handler);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
+        const auto writeMessages = [](const size_t t)
         {
-            threads.emplace_back(
-                [t]
-                {
-                    for (int i = 0; i < kMessages; ++i)
-                    {
-                        msg(MessageHandler::Info, "thread" + std::to_string(t),
-                            "message " + std::to_string(i));
-                    }
-                });
-        }
-        for (std::thread& thread : threads)
-        {
-            thread.join();
-        }
+            for (int i = 0; i < kMessages; ++i)
+            {
+                msg(MessageHandler::Info, "thread" + std::to_string(t),
+                    "message " + std::to_string(i));
+            }
+        };
+        TestUtils::onThreadsAtOnce(kThreads, writeMessages);
     }
 
     EXPECT_EQ(capturing->messages().size(), size_t(kThreads * kMessages));

@@ -109,11 +109,27 @@ TEST(DepthFirstTraverseWalkTest, SharesTheVisitedSetBetweenWalks)
     std::unordered_set<Vorn::InternedString> visited;
     Handles order;
     const auto visitor = [&](const Vorn::InternedString& handle) { order.push_back(handle); };
-    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(network.get(), "a", visitor,
-                                                                 visited);
-    VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(network.get(), "b", visitor,
-                                                                 visited);
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(network.get(), "a", visitor, visited);
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(network.get(), "b", visitor, visited);
     EXPECT_EQ(order, (Handles{"texture", "a", "b"}));
+}
+
+// A caller that meets a handle naming no shader finds the connection that led there among those
+// into the shaders entered: the ones visited, and the ones on the path waiting for their inputs.
+TEST(DepthFirstTraverseWalkTest, VisitedHoldsTheShadersOnThePathDuringAVisit)
+{
+    const ShaderNetworkPtr network =
+        makeNetwork({"surface", "mix", "other"},
+                    {{"mix", "surface"}, {"other", "surface"}, {"tex", "mix"}}, "surface");
+    std::unordered_set<Vorn::InternedString> visited;
+    std::vector<std::unordered_set<Vorn::InternedString>> seen;
+    VornScene::ShaderNetworkAlgo::depthFirstTraverse(
+        network.get(), "surface", [&](const Vorn::InternedString&) { seen.push_back(visited); },
+        visited);
+    using Set = std::unordered_set<Vorn::InternedString>;
+    EXPECT_EQ(seen, (std::vector<Set>{Set{"surface", "mix", "tex"}, Set{"surface", "mix", "tex"},
+                                      Set{"surface", "mix", "tex", "other"},
+                                      Set{"surface", "mix", "tex", "other"}}));
 }
 
 // The walk as a plain recursion, the order the explicit stack must keep: inputs in the network's
@@ -164,7 +180,7 @@ TEST(DepthFirstTraverseWalkTest, VisitsInTheOrderOfARecursiveWalk)
 
         std::unordered_set<Vorn::InternedString> entered;
         Handles order;
-        VornScene::ShaderNetworkAlgo::Detail::depthFirstTraverseWalk(
+        VornScene::ShaderNetworkAlgo::depthFirstTraverse(
             network.get(), start,
             [&](const Vorn::InternedString& handle) { order.push_back(handle); }, entered);
         EXPECT_EQ(order, expected);

@@ -1,12 +1,11 @@
+#include "Threads.h"
 #include "toolkit/StandardBases.h"
 
 #include "Vorn/CubicBasis.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 // In an executable of its own, so that nothing else in its process asks for the standard bases
@@ -21,37 +20,24 @@ using StandardBases::basisCases;
 using StandardBases::expectBasis;
 using Vorn::CubicBasisf;
 
-TEST(VornSplineTest, StandardBasesBuiltConcurrentlyAreOneFullyBuiltInstance)
+TEST(VornSplineConcurrency, StandardBasesBuiltConcurrentlyAreOneFullyBuiltInstance)
 {
     // Nothing else in this process has asked for the bases yet: the threads race to build them.
     constexpr int kThreads = 8;
     const std::vector<BasisCase>& cases = basisCases();
-    std::atomic<int> waiting(kThreads);
     std::vector<std::vector<const CubicBasisf*>> seen(kThreads);
     std::vector<std::vector<CubicBasisf>> values(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
+    const auto askForBases = [&](const size_t t)
     {
-        threads.emplace_back(
-            [&, t]
-            {
-                --waiting;
-                while (waiting.load() > 0)
-                {
-                }
-                for (size_t i = 0; i < cases.size(); ++i)
-                {
-                    // Each thread starts with another basis so that all are raced for.
-                    const CubicBasisf& basis = cases[(i + t) % cases.size()].get();
-                    seen[t].push_back(&basis);
-                    values[t].push_back(basis);
-                }
-            });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            // Each thread starts with another basis so that all are raced for.
+            const CubicBasisf& basis = cases[(i + t) % cases.size()].get();
+            seen[t].push_back(&basis);
+            values[t].push_back(basis);
+        }
+    };
+    TestUtils::onThreadsAtOnce(kThreads, askForBases);
     for (int t = 0; t < kThreads; ++t)
     {
         for (size_t i = 0; i < cases.size(); ++i)

@@ -1,9 +1,10 @@
 #include "Vorn/GeometricTypedData.h"
 #include "Vorn/TypedData.h"
 
+#include "Threads.h"
+
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 namespace
@@ -74,45 +75,39 @@ TEST(VornTypedDataTest, SoleOwnerWritesInPlace)
     EXPECT_EQ(&data->readable(), before);
 }
 
-TEST(VornTypedDataTest, CopiesAreReadAndWrittenSafelyOnManyThreads)
+TEST(VornTypedDataConcurrency, CopiesAreReadAndWrittenSafelyOnManyThreads)
 {
     const V3fVectorDataPtr original = new V3fVectorData(ramp(kSize));
     const std::vector<Imath::V3f>* originalValues = &original->readable();
 
     constexpr int kThreads = 8;
-    std::vector<std::thread> threads;
-    std::vector<bool> ok(kThreads, false);
-    for (int t = 0; t < kThreads; ++t)
+    // One whole element per thread: the bits of a std::vector<bool> share bytes, and writing two
+    // of them on two threads at once is a data race.
+    std::vector<char> ok(kThreads, false);
+    const auto copyAndUse = [&](const size_t t)
     {
-        threads.emplace_back(
-            [&, t]
+        // Even threads write their copy, odd ones only read: both race on the storage that all
+        // copies share.
+        V3fVectorDataPtr copy = original->copy();
+        V3fVectorDataPtr copyOfCopy = copy->copy();
+        bool good = true;
+        if (t % 2 == 0)
+        {
+            std::vector<Imath::V3f>& values = copyOfCopy->writable();
+            for (Imath::V3f& v : values)
             {
-                // Even threads write their copy, odd ones only read: both race on the storage
-                // that all copies share.
-                V3fVectorDataPtr copy = original->copy();
-                V3fVectorDataPtr copyOfCopy = copy->copy();
-                bool good = true;
-                if (t % 2 == 0)
-                {
-                    std::vector<Imath::V3f>& values = copyOfCopy->writable();
-                    for (Imath::V3f& v : values)
-                    {
-                        v.y = float(t);
-                    }
-                    good = copyOfCopy->readable()[kSize - 1] == Imath::V3f(kSize - 1, float(t), 0);
-                }
-                const std::vector<Imath::V3f>& shared = copy->readable();
-                for (size_t i = 0; i < kSize; ++i)
-                {
-                    good = good && shared[i] == Imath::V3f(float(i), 0.0f, 0.0f);
-                }
-                ok[t] = good;
-            });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
+                v.y = float(t);
+            }
+            good = copyOfCopy->readable()[kSize - 1] == Imath::V3f(kSize - 1, float(t), 0);
+        }
+        const std::vector<Imath::V3f>& shared = copy->readable();
+        for (size_t i = 0; i < kSize; ++i)
+        {
+            good = good && shared[i] == Imath::V3f(float(i), 0.0f, 0.0f);
+        }
+        ok[t] = good;
+    };
+    TestUtils::onThreadsAtOnce(kThreads, copyAndUse);
     for (int t = 0; t < kThreads; ++t)
     {
         EXPECT_TRUE(ok[t]) << "thread " << t;

@@ -25,17 +25,47 @@ public:
     ExceptionStringConversionError();
 };
 
+namespace impl
+{
+
+// What to_string() writes for a T that is not a pointer, and for one that is.
+template <typename T, bool IsPointer>
+struct ToString;
+
+template <typename T>
+struct ToString<T, false>
+{
+    static std::string to_string(const T& value)
+    {
+        std::stringstream sstr;
+        sstr << value;
+        return sstr.str();
+    }
+};
+
+template <typename T>
+struct ToString<T, true>
+{
+    static std::string to_string(const T& value)
+    {
+        std::stringstream sstr;
+        sstr << "0x" << std::hex << std::uppercase << std::setw(16) << std::setfill('0')
+             << static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(value));
+        return sstr.str();
+    }
+};
+
+} // namespace impl
+
 // Writes value into a default-constructed std::stringstream: 1.0f gives "1", 0.5f "0.5",
-// 1234567.0 "1.23457e+06". Booleans give "true"/"false"; int8/uint8 print as numbers.
+// 1234567.0 "1.23457e+06". Booleans give "true"/"false"; int8/uint8 print as numbers. Any pointer
+// (T*, const T*, void*) gives "0x" and 16 upper-case hexadecimal digits, zero-padded whatever the
+// pointer width: "0xDEADBEEFDEAFBABE"; null gives "0x0000000000000000". One template for all, so
+// that an explicit integer type with a literal 0 (to_string<int8>(0)) writes the number "0".
 template <typename T>
 std::string to_string(const T& value)
 {
-    std::stringstream sstr;
-    if constexpr (std::is_same_v<T, int8> || std::is_same_v<T, uint8>)
-        sstr << static_cast<int>(value);
-    else
-        sstr << value;
-    return sstr.str();
+    return impl::ToString<T, std::is_pointer<T>::value>::to_string(value);
 }
 
 template <>
@@ -44,15 +74,16 @@ inline std::string to_string(const bool& value)
     return value ? "true" : "false";
 }
 
-// Any other pointer (T*, const T*, void*): "0x" and 16 upper-case hexadecimal digits,
-// zero-padded whatever the pointer width: "0xDEADBEEFDEAFBABE"; null gives "0x0000000000000000".
-template <typename T>
-std::string to_string(T* value)
+template <>
+inline std::string to_string(const int8& value)
 {
-    std::stringstream sstr;
-    sstr << "0x" << std::hex << std::uppercase << std::setw(16) << std::setfill('0')
-         << static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(value));
-    return sstr.str();
+    return to_string(static_cast<int>(value));
+}
+
+template <>
+inline std::string to_string(const uint8& value)
+{
+    return to_string(static_cast<unsigned int>(value));
 }
 
 // The string itself, or "<null>" for a null pointer.

@@ -40,19 +40,23 @@ namespace VornScene::ShaderNetworkAlgo
 // shaderHandles() order, then their inputs in order). A null network does nothing.
 void convertOSLComponentConnections(ShaderNetwork* network);
 
-namespace Detail
-{
-
-// Walks the network depth-first from `handle`, calling `visitor(handle)` (an
-// Vorn::InternedString) after all shaders that feed it: inserts `handle` into `visited` and stops
-// when it was there already (so loops and shared inputs are walked once); otherwise walks the
-// source shader of each of inputConnections(handle), in order, then visits `handle`. Handles that
-// name no shader are visited like the others; the visitor decides what to do with them.
+// Walks the network depth-first from the shader `handle`, calling `visitor(handle)` (a
+// Vorn::InternedString) for each shader after all shaders that feed it (post-order):
+// - entering a handle inserts it into `visited`; a handle that was there already is not walked
+//   again, so a loop or a shared input is walked once, and a handle already in `visited` when the
+//   call begins is not walked at all (several walks can share one set, each visiting only what
+//   the ones before did not);
+// - a shader's inputs are walked in the order of inputConnections(handle), each through its
+//   source shader;
+// - while the visitor runs for a handle, `visited` holds every handle entered so far: those
+//   visited, and those on the path from the start handle that wait for their inputs;
+// - handles that name no shader are visited like the others (with no inputs); the visitor decides
+//   what to do with them.
 // The walk keeps its own stack on the heap, one entry per shader on the current path, so a chain
 // of any length walks on an ordinary thread stack. The visitor must not change the network.
 template <typename Visitor>
-void depthFirstTraverseWalk(const ShaderNetwork* network, const Vorn::InternedString& handle,
-                            Visitor&& visitor, std::unordered_set<Vorn::InternedString>& visited)
+void depthFirstTraverse(const ShaderNetwork* network, const Vorn::InternedString& handle,
+                        Visitor&& visitor, std::unordered_set<Vorn::InternedString>& visited)
 {
     if (!visited.insert(handle).second)
     {
@@ -88,10 +92,8 @@ void depthFirstTraverseWalk(const ShaderNetwork* network, const Vorn::InternedSt
     }
 }
 
-} // namespace Detail
-
-// Walks the network from the shader of its output (see Detail::depthFirstTraverseWalk); does
-// nothing for a network without an output.
+// Walks the network as above from the shader of its output, with a set of its own; does nothing
+// for a network without an output.
 template <typename Visitor>
 void depthFirstTraverse(const ShaderNetwork* network, Visitor&& visitor)
 {
@@ -101,7 +103,7 @@ void depthFirstTraverse(const ShaderNetwork* network, Visitor&& visitor)
         return;
     }
     std::unordered_set<Vorn::InternedString> visited;
-    Detail::depthFirstTraverseWalk(network, output.shader, visitor, visited);
+    depthFirstTraverse(network, output.shader, visitor, visited);
 }
 
 } // namespace VornScene::ShaderNetworkAlgo
