@@ -118,6 +118,26 @@ const PolygonCase PolygonCases[] = {
     {"SquareWithAHoleJoinedByABridge",
      inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}),
      {}},
+    // Holes that touch the outer corner (0, 0) without a bridge edge, where the fan would cover
+    // 18 instead of 14. In the second, the hole's corner at (0, 0) sits on the square's edge and
+    // does not turn left: the ear test must not count it as inside the ear at the square's own
+    // corner (0, 0), which it only touches.
+    {"SquareWithAHoleTouchingACorner",
+     inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 2}, {2, 2}, {2, 1}}),
+     {}},
+    {"SquareWithAHoleAlongAnEdgeTouchingACorner",
+     inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {0, 2}, {2, 1}}),
+     {}},
+    // The reflex corner (2, 1) lies on the diagonal (4, 0)-(0, 2) of an ear: it must block that
+    // ear, else the split covers 10 instead of 6.
+    {"NotchedPentagonWithTheNotchOnADiagonal",
+     inPlane({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}),
+     {}},
+    // Points on a straight edge turn by rounding alone once tilted out of the z = 0 plane: a
+    // relative tolerance keeps such a convex face on its fan.
+    {"ConvexHexagonWithPointsOnAnEdgeInATiltedPlane",
+     inPlane({{0, 0}, {0.1f, 0}, {0.7f, 0}, {3, 0}, {3, 1.3f}, {0, 1.3f}}, true),
+     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}},
     // No clean split exists: the fan, deterministically.
     {"SelfIntersectingFallsBackToTheFan",
      inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}),
@@ -173,6 +193,9 @@ TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
         polygon.emplace_back(p.x, p.y, p.z);
     }
     const Imath::V3d faceArea = doubleArea(polygon);
+    // Areas are measured in the face's plane: a triangle of corners on one straight edge that
+    // rounding has moved out of that plane has an area vector lying in the plane.
+    const Imath::V3d faceNormal = faceArea.normalized();
     double area = 0;
     for (size_t t = 0; t < n - 2; ++t)
     {
@@ -180,11 +203,13 @@ TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
         const Imath::V3d triangleArea =
             doubleArea({asV3d(meshObject->get_vertex(f[0])), asV3d(meshObject->get_vertex(f[1])),
                         asV3d(meshObject->get_vertex(f[2]))});
+        const double inPlane = triangleArea.dot(faceNormal);
         if (c.simple)
         {
-            EXPECT_GE(triangleArea.dot(faceArea), 0.0) << "triangle " << t << " is turned over";
+            EXPECT_GE(inPlane, -1e-12 * faceArea.length())
+                << "triangle " << t << " is turned over by more than rounding";
         }
-        area += triangleArea.length();
+        area += std::fabs(inPlane);
         // The face-varying "uv" of each corner names that corner.
         for (size_t k = 0; k < 3; ++k)
         {
@@ -249,9 +274,9 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
 TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
 {
     // Runs of quads are tested several at a time: each kind of quad, at every place in runs of
-    // eight and of eleven, between triangles that end the runs, must come out exactly as when
-    // converted alone. Every face has corners of its own, and the mesh ends with a run of eight
-    // whose last face reads the last point.
+    // eight and of eleven and in a run of eight of its own kind, between triangles that end the
+    // runs, must come out exactly as when converted alone. Every face has corners of its own, and
+    // the mesh ends with a run of eight whose last face reads the last point.
     const std::vector<std::vector<Imath::V3f>> kinds = {
         inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}),
         inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}}),
@@ -259,6 +284,9 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
         inPlane({{2, 2}, {1, 1}, {std::nanf(""), 2}, {1, 0}}),
         inPlane({{0, 0}, {1, 0}, {2, 0}, {3, 0}}),
         inPlane({{2e30f, 2e30f}, {1e30f, 1e30f}, {0, 2e30f}, {1e30f, 0}}),
+        // Its fan's second triangle turns against the normal by less than the margin: a margin
+        // of the wrong sign would keep the fan.
+        inPlane({{0, 0}, {2, 0}, {2, 2}, {1.0001f, 0.9999f}}),
     };
     const std::vector<Imath::V3f> square = inPlane({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     const std::vector<Imath::V3f> triangle = inPlane({{0, 0}, {1, 0}, {0, 1}});
@@ -276,6 +304,15 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
                 faces.push_back(triangle);
             }
         }
+    }
+    // And runs made of one kind alone.
+    for (const auto& kind : kinds)
+    {
+        for (size_t q = 0; q < 8; ++q)
+        {
+            faces.push_back(kind);
+        }
+        faces.push_back(triangle);
     }
     for (size_t q = 0; q < 8; ++q)
     {
