@@ -21,13 +21,15 @@ class MeshObject;
 //
 // Principles: every function returns a new renderer::MeshObject named "mesh", with no parameters
 // and one material slot "default"; the caller owns it and destroys it with release(). Inputs are
-// only read. Faces become triangles in face order, each in its face's winding: a convex face as
-// the fan (0, i, i + 1) of its corners, a face with a reflex corner by ear clipping in the plane
-// of its Newell normal, and a face that cannot be split cleanly (crossing itself, degenerate) as
-// the fan. Only a missing or unusable "P" (or bad topology) is fatal: unusable optional data
-// ("uv", "N", "uTangent") is reported with Vorn::msg at warning level, context
-// "ToAppleseedMeshConverter::doConversion", at most one warning per variable in the order uv, N,
-// uTangent, and left out. A failure throws Vorn::Exception and leaves nothing allocated. No
+// only read. Faces become triangles in face order, each in its face's winding: a convex face as the
+// fan (0, i, i + 1) of its corners, a face with a reflex corner by ear clipping in the plane of its
+// Newell normal, a face that touches itself at a corner without a bridge edge as the pieces that
+// meet there, each split on its own, with two zero-area triangles at each such corner (so every
+// face of n corners still gives n - 2 triangles), and a face that cannot be split cleanly (crossing
+// itself, degenerate) as the fan. Only a missing or unusable "P" (or bad topology) is fatal:
+// unusable optional data ("uv", "N", "uTangent") is reported with Vorn::msg at warning level,
+// context "ToAppleseedMeshConverter::doConversion", at most one warning per variable in the order
+// uv, N, uTangent, and left out. A failure throws Vorn::Exception and leaves nothing allocated. No
 // state, no locks: concurrent calls on different meshes are independent. Null: a null object or
 // sample is refused ("Unsupported primitive") before anything is created.
 //

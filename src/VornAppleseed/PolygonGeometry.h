@@ -35,6 +35,14 @@ struct PolygonWork
     std::vector<Point2> projected;
     std::vector<std::uint32_t> previous;
     std::vector<std::uint32_t> next;
+    // Of the split at corners where the face touches itself: the pieces still to be split (their
+    // corners one after the other, and where each starts and how many it has), the piece being
+    // split, and its corners sorted by position.
+    std::vector<std::uint32_t> pieceCorners;
+    std::vector<std::uint32_t> pieceStarts;
+    std::vector<std::uint32_t> piece;
+    std::vector<std::uint32_t> byPosition;
+    std::vector<Imath::V3d> piecePositions;
 };
 
 // Newell's normal of the polygon: twice its vector area, well defined for non-planar faces too.
@@ -45,11 +53,12 @@ Imath::V3d newellNormal(const std::vector<Imath::V3d>& corners);
 // convex: the fan is all that can be done for them.
 bool hasReflexCorner(const std::vector<Imath::V3d>& corners, const Imath::V3d& normal);
 
-// Splits the polygon held in `work.corners` into n - 2 triangles by ear clipping in the plane of
-// `normal`, into `work.triangles` (positions within the face, each triangle in the face's
-// winding). Returns false, with `work.triangles` empty, when no clean split exists (a
-// self-intersecting or badly non-planar face leaves no ear somewhere). Precondition: `normal` is
-// finite and not zero.
+// Splits the polygon held in `work.corners` into n - 2 triangles in the plane of `normal`, into
+// `work.triangles` (positions within the face, each triangle in the face's winding): by ear
+// clipping or, where the face touches itself at a corner without a bridge edge (two pieces that
+// meet at one point), piece by piece, with two triangles of zero area at each such corner. Returns
+// false, with `work.triangles` empty, when no clean split exists (a self-intersecting or badly
+// non-planar face leaves no ear somewhere). Precondition: `normal` is finite and not zero.
 bool splitPolygon(PolygonWork& work, const Imath::V3d& normal);
 
 } // namespace Detail
