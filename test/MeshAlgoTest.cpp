@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 using namespace MeshTestUtils;
 using namespace TestUtils;
@@ -768,6 +769,38 @@ TEST(MeshAlgoKeys, KeysFollowTheNormalsTheBaseKept)
     EXPECT_EQ(messages.lines().size(), 1u);
     EXPECT_EQ(meshObject->get_vertex_normal_count(), 0u);
     EXPECT_EQ(meshObject->get_vertex_tangent_count(), 4u);
+    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
+}
+
+TEST(MeshAlgoKeys, NotFiniteValuesAreReportedPerSample)
+{
+    // Samples 1 and 3 of four hold a normal that is not a number, sample 3 a tangent too.
+    std::vector<Vorn::ObjectPtr> samples = deformationSamples(4);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const size_t i : {1, 3})
+    {
+        auto* mesh = static_cast<MeshPrimitive*>(samples[i].get());
+        setVariable(mesh, "N", PrimitiveVariable::Vertex,
+                    v3fs({{nan, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}));
+    }
+    setVariable(static_cast<MeshPrimitive*>(samples[3].get()), "uTangent",
+                PrimitiveVariable::Vertex,
+                v3fs({{1, 0, 0}, {1, 0, 0}, {nan, nan, nan}, {1, 0, 0}}));
+    CapturedMessages messages;
+
+    const auto meshObject = convertSamples(samples, false);
+
+    EXPECT_EQ(messages.lines(),
+              (std::vector<std::string>{
+                  meshWarning("Variable \"N\" of motion sample 1 has values that are not finite "
+                              "- 1 of 4 normals stored as unit directions."),
+                  meshWarning("Variable \"N\" of motion sample 3 has values that are not finite "
+                              "- 1 of 4 normals stored as unit directions."),
+                  meshWarning("Variable \"uTangent\" of motion sample 3 has values that are not "
+                              "finite - 1 of 4 tangents stored as unit directions.")}));
+    EXPECT_EQ(meshObject->get_vertex_normal_pose(0, 0), GVector3(1, 0, 0));
+    EXPECT_EQ(meshObject->get_vertex_normal_pose(0, 2), GVector3(1, 0, 0));
+    EXPECT_EQ(meshObject->get_vertex_tangent_pose(2, 2), GVector3(1, 0, 0));
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
 }
 

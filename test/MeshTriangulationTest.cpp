@@ -498,14 +498,16 @@ TEST_P(MeshAlgoExtremeDirections, BecomeUnitAndPointTheInputsWay)
     std::vector<std::string> expected;
     if (c.notFinite)
     {
-        const std::string normals = meshWarning(
-            "Variable \"N\" has values that are not finite - 1 of 4 normals stored as unit "
-            "directions.");
-        const std::string tangents = meshWarning(
-            "Variable \"uTangent\" has values that are not finite - 1 of 4 tangents stored as "
-            "unit directions.");
-        // The base's, then the key's.
-        expected = {normals, tangents, normals, tangents};
+        // The base's, then the key's, which names its sample.
+        expected = {
+            meshWarning("Variable \"N\" has values that are not finite - 1 of 4 normals stored "
+                        "as unit directions."),
+            meshWarning("Variable \"uTangent\" has values that are not finite - 1 of 4 tangents "
+                        "stored as unit directions."),
+            meshWarning("Variable \"N\" of motion sample 1 has values that are not finite - 1 of "
+                        "4 normals stored as unit directions."),
+            meshWarning("Variable \"uTangent\" of motion sample 1 has values that are not finite "
+                        "- 1 of 4 tangents stored as unit directions.")};
     }
     EXPECT_EQ(messages.lines(), expected);
 }

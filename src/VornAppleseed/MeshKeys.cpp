@@ -226,7 +226,8 @@ void setDirectionPoses(renderer::MeshObject* mesh, size_t keyIndex, const KeyVar
                 i += 3;
             });
     }
-    warnCleaned(Kind.variable, normalise, count);
+    // Key j is made of sample j + 1.
+    warnCleaned(Kind.variable, normalise, count, keyIndex + 1);
 }
 
 void setMeshKey(renderer::MeshObject* mesh, size_t keyIndex, const KeyValues& key,
