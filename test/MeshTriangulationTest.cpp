@@ -1,5 +1,5 @@
-// Tests of how the mesh conversion splits polygons into triangles, and of the directions and ids
-// real assets bring: extreme normals and the largest vertex id.
+// Tests of how the mesh conversion splits polygons into triangles: convex faces, concave ones,
+// faces with holes or touching themselves, degenerate ones, and runs of quads.
 
 #include "VornAppleseed/MeshAlgo.h"
 
@@ -29,24 +29,6 @@ namespace
 
 using TestUtils::operator<<;
 
-typedef std::array<std::uint32_t, 3> Corners;
-
-auto_release_ptr<MeshObject> convert(const Vorn::Object* mesh)
-{
-    return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(mesh));
-}
-
-std::vector<Corners> vertexTriangles(const MeshObject& mesh)
-{
-    std::vector<Corners> result;
-    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
-    {
-        const auto f = fieldsOf(mesh.get_triangle(t));
-        result.push_back({f[0], f[1], f[2]});
-    }
-    return result;
-}
-
 Imath::V3d asV3d(const GVector3& v)
 {
     return Imath::V3d(v.x, v.y, v.z);
@@ -61,18 +43,6 @@ Imath::V3d doubleArea(const std::vector<Imath::V3d>& corners)
         sum += corners[i].cross(corners[(i + 1) % corners.size()]);
     }
     return sum;
-}
-
-// Points of the z = 0 plane, optionally carried into a tilted plane.
-std::vector<Imath::V3f> inPlane(const std::vector<Imath::V2f>& corners, bool tilted = false)
-{
-    std::vector<Imath::V3f> result;
-    for (const Imath::V2f& c : corners)
-    {
-        result.push_back(tilted ? Imath::V3f(0.6f * c.x + 1, c.y - 2, 0.8f * c.x + 3)
-                                : Imath::V3f(c.x, c.y, 0));
-    }
-    return result;
 }
 
 std::vector<Imath::V2f> reversed(std::vector<Imath::V2f> corners)
@@ -218,7 +188,7 @@ TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
     const MeshPrimitivePtr mesh = makeMesh({int(n)}, ids, c.corners);
     setVariable(mesh.get(), "uv", PrimitiveVariable::FaceVarying, v2fs(uvs));
 
-    const auto meshObject = convert(mesh.get());
+    const auto meshObject = convertMesh(mesh.get());
 
     ASSERT_EQ(meshObject->get_triangle_count(), n - 2);
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
@@ -290,7 +260,7 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
     normals[4] = Imath::V3f(0, 1, 0);
     setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(normals));
 
-    const auto meshObject = convert(mesh.get());
+    const auto meshObject = convertMesh(mesh.get());
 
     EXPECT_EQ(vertexTriangles(*meshObject),
               (std::vector<Corners>{{0, 1, 2}, {6, 3, 4}, {6, 4, 5}, {7, 8, 9}, {7, 9, 10}}));
@@ -369,7 +339,7 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
         {
             own[i] = int(i);
         }
-        const auto alone = convert(makeMesh({int(face.size())}, own, face).get());
+        const auto alone = convertMesh(makeMesh({int(face.size())}, own, face).get());
         const auto base = std::uint32_t(corners.size());
         for (const Corners& t : vertexTriangles(*alone))
         {
@@ -383,143 +353,7 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
         }
     }
 
-    const auto meshObject = convert(makeMesh(sizes, ids, corners).get());
+    const auto meshObject = convertMesh(makeMesh(sizes, ids, corners).get());
 
     EXPECT_EQ(vertexTriangles(*meshObject), expected);
-}
-
-// --- Deformation keys through the same triangles -------------------------------------------------
-
-namespace
-{
-
-// The dart and a convex quad, with face-varying "N" whose directions differ from corner to corner
-// and from sample to sample; "P" scaled by `scale`, which keeps the triangles.
-MeshPrimitivePtr hardEdgedSample(float scale, float turn)
-{
-    std::vector<Imath::V3f> p = inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}, {3, 0}, {4, 0}, {4, 1}});
-    for (Imath::V3f& point : p)
-    {
-        point *= scale;
-    }
-    const MeshPrimitivePtr mesh = makeMesh({4, 4}, {0, 1, 2, 3, 4, 5, 6, 0}, p);
-    std::vector<Imath::V3f> normals;
-    for (int i = 0; i < 8; ++i)
-    {
-        normals.emplace_back(std::sin(turn * float(i)), std::cos(turn * float(i)), 2.0f);
-    }
-    setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(normals));
-    return mesh;
-}
-
-} // namespace
-
-TEST(MeshAlgoPolygons, FaceVaryingNormalsOfPolygonsDeform)
-{
-    const std::vector<Vorn::ObjectPtr> samples = {hardEdgedSample(1, 0.3f),
-                                                  hardEdgedSample(2, 0.7f)};
-    const auto staticKey = convert(samples[1].get());
-
-    const auto meshObject = auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(samples));
-
-    ASSERT_EQ(meshObject->get_vertex_normal_count(), 12u);
-    ASSERT_EQ(staticKey->get_vertex_normal_count(), 12u);
-    EXPECT_EQ(vertexTriangles(*meshObject), vertexTriangles(*staticKey));
-    for (size_t i = 0; i < 12; ++i)
-    {
-        EXPECT_EQ(meshObject->get_vertex_normal_pose(i, 0), staticKey->get_vertex_normal(i))
-            << "normal " << i;
-    }
-    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
-}
-
-// --- Extreme directions ------------------------------------------------------------------------
-
-namespace
-{
-
-const float Infinity = std::numeric_limits<float>::infinity();
-const float NaN = std::numeric_limits<float>::quiet_NaN();
-
-struct ExtremeCase
-{
-    const char* name;
-    Imath::V3f input;
-    GVector3 expected;
-    bool notFinite;
-};
-
-class MeshAlgoExtremeDirections : public testing::TestWithParam<ExtremeCase>
-{
-};
-
-const ExtremeCase ExtremeCases[] = {
-    // From a real scan: the squared length overflows.
-    {"Huge", {-0.00579f, -4.52e23f, -2.68e16f}, {-1.28097345e-26f, -1.0f, -5.92920355e-8f}, false},
-    {"HugeAlongX", {-1e20f, 0, 0}, {-1, 0, 0}, false},
-    {"LargestFloats", {3.4e38f, -3.4e38f, 0}, {0.707106769f, -0.707106769f, 0}, false},
-    // The squared length underflows to zero.
-    {"TinyAlongX", {-1e-30f, 0, 0}, {-1, 0, 0}, false},
-    {"TinyAlongY", {0, -1e-25f, 0}, {0, -1, 0}, false},
-    {"Subnormal", {1e-40f, 1e-40f, 0}, {0.707106769f, 0.707106769f, 0}, false},
-    {"InfiniteAlongX", {Infinity, 5, 0}, {1, 0, 0}, true},
-    {"InfiniteInTwoComponents", {-Infinity, 2, Infinity}, {-0.707106769f, 0, 0.707106769f}, true},
-    {"NotANumber", {NaN, 1, 0}, {1, 0, 0}, true},
-    // Any component: with x and z zero, the zero rule would otherwise keep the NaN.
-    {"NotANumberInY", {0, NaN, 0}, {1, 0, 0}, true},
-    {"ZeroStaysX", {0, 0, 0}, {1, 0, 0}, false},
-};
-
-} // namespace
-
-TEST_P(MeshAlgoExtremeDirections, BecomeUnitAndPointTheInputsWay)
-{
-    const ExtremeCase& c = GetParam();
-    const MeshPrimitivePtr mesh = twoTriangles();
-    const std::vector<Imath::V3f> values = {c.input, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    setVariable(mesh.get(), "N", PrimitiveVariable::Vertex, v3fs(values));
-    setVariable(mesh.get(), "uTangent", PrimitiveVariable::Vertex, v3fs(values));
-    // A key of the same values is normalised the same way.
-    const MeshPrimitivePtr key = mesh->copy();
-    CapturedMessages messages;
-
-    const auto meshObject = auto_release_ptr<MeshObject>(
-        VornAppleseed::MeshAlgo::convert(std::vector<const Vorn::Object*>{mesh.get(), key.get()}));
-
-    for (const GVector3& result :
-         {meshObject->get_vertex_normal(0), meshObject->get_vertex_tangent(0),
-          meshObject->get_vertex_normal_pose(0, 0), meshObject->get_vertex_tangent_pose(0, 0)})
-    {
-        EXPECT_FLOAT_EQ(result.x, c.expected.x);
-        EXPECT_FLOAT_EQ(result.y, c.expected.y);
-        EXPECT_FLOAT_EQ(result.z, c.expected.z);
-    }
-    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
-    std::vector<std::string> expected;
-    if (c.notFinite)
-    {
-        // The base's, then the key's, which names its sample.
-        expected = {
-            meshWarning("Variable \"N\" has values that are not finite - 1 of 4 normals stored "
-                        "as unit directions."),
-            meshWarning("Variable \"uTangent\" has values that are not finite - 1 of 4 tangents "
-                        "stored as unit directions."),
-            meshWarning("Variable \"N\" of motion sample 1 has values that are not finite - 1 of "
-                        "4 normals stored as unit directions."),
-            meshWarning("Variable \"uTangent\" of motion sample 1 has values that are not finite "
-                        "- 1 of 4 tangents stored as unit directions.")};
-    }
-    EXPECT_EQ(messages.lines(), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoExtremeDirections, testing::ValuesIn(ExtremeCases),
-                         CaseName());
-
-TEST(MeshAlgoVertexIds, TheLargestIdIsNamedAsGiven)
-{
-    const MeshPrimitivePtr mesh = makeMesh({3}, {0, 1, INT_MAX}, points(3));
-
-    EXPECT_EQ(exceptionText([&] { convert(mesh.get()); }),
-              "MeshPrimitive vertex id 2147483647 is out of range: \"P\" primitive variable has 3 "
-              "values.");
 }
