@@ -17,8 +17,8 @@
 namespace
 {
 
-// The two refusals differ by a prefix for historical reasons: callers and log filters match both
-// texts as they stand, so neither is to be brought in line with the other.
+// The two refusals differ by a prefix, but callers and log filters match both texts as they
+// stand, so neither is to be brought in line with the other.
 const char* const UnsupportedPrimitive = "AppleseedRenderer: Unsupported primitive";
 const char* const UnsupportedMotionPrimitive = "Unsupported primitive";
 
