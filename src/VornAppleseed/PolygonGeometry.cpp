@@ -1,5 +1,7 @@
 #include "PolygonGeometry.h"
 
+#include "AlwaysInline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -78,8 +80,8 @@ void link(PolygonWork& work, const std::uint32_t* corners, std::uint32_t count)
 
 // Cuts the ring of `count` corners through `first` into count - 2 ears, appending their corners
 // to `triangles`. Returns false, with `triangles` as it was, when no ear is left somewhere.
-bool clipRing(PolygonWork& work, std::uint32_t first, std::uint32_t count,
-              std::vector<std::uint32_t>& triangles)
+inline VORN_ALWAYS_INLINE bool clipRing(PolygonWork& work, std::uint32_t first, std::uint32_t count,
+                                        std::vector<std::uint32_t>& triangles)
 {
     const size_t start = triangles.size();
     const auto isEar = [&work](std::uint32_t corner)

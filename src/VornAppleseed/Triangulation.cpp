@@ -130,16 +130,3 @@ VornAppleseed::MeshAlgo::Detail::Triangulation::cleanQuadFans(const Imath::V3f* 
                                                  : cleanQuadFansOf<false>(points, ids, QuadMargin);
 }
 #endif
-
-bool VornAppleseed::MeshAlgo::Detail::Triangulation::split(size_t offset, size_t n) const
-{
-    m_work.corners.resize(n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const Imath::V3f& p = m_points[size_t(m_ids[offset + i])];
-        m_work.corners[i] = Imath::V3d(p.x, p.y, p.z);
-    }
-    const Imath::V3d normal = newellNormal(m_work.corners);
-    m_work.triangles.clear();
-    return hasReflexCorner(m_work.corners, normal) && splitPolygon(m_work, normal);
-}

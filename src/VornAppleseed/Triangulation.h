@@ -179,8 +179,20 @@ private:
     }
 
     // Splits the face of `n` corners from `offset` into m_work.triangles when it has a reflex
-    // corner and splitPolygon() succeeds; false when the fan is to be used.
-    bool split(size_t offset, size_t n) const;
+    // corner and splitPolygon() succeeds; false when the fan is to be used. Defined here, so that
+    // the walks of quads can have it made for four corners.
+    bool split(size_t offset, size_t n) const
+    {
+        m_work.corners.resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Imath::V3f& p = m_points[size_t(m_ids[offset + i])];
+            m_work.corners[i] = Imath::V3d(p.x, p.y, p.z);
+        }
+        const Imath::V3d normal = newellNormal(m_work.corners);
+        m_work.triangles.clear();
+        return hasReflexCorner(m_work.corners, normal) && splitPolygon(m_work, normal);
+    }
 
     const std::vector<int>* m_sizes = nullptr;
     const int* m_ids = nullptr;
