@@ -101,12 +101,14 @@ bool holdsExactly(const OptionalVariable& variable, const VornScene::PrimitiveVa
 bool covers(const OptionalVariable& variable, size_t valueCount, const Vorn::IntVectorData* indices,
             size_t needed, bool report = true);
 
-// The one warning of a clean-up that changed `cleanup.reported` of the `made` values of
-// `variable` (none when it changed none); `sample` names the motion sample they came from, where
-// a conversion has several.
+// The warning that `changed` of the `made` values of `variable` were `problem` and were
+// `outcome`; `sample` names the motion sample they came from, where a conversion has several.
 void warnChanged(const OptionalVariable& variable, const char* problem, const char* outcome,
                  size_t changed, size_t made, std::optional<size_t> sample);
 
+// The one warning of a clean-up (a function object with a count `reported` and the texts
+// `Problem` and `Outcome`, such as Normaliser) after it made `made` values of `variable`; none
+// when it reported none.
 template <typename Cleanup>
 void warnCleaned(const OptionalVariable& variable, const Cleanup& cleanup, size_t made,
                  std::optional<size_t> sample = std::nullopt)
