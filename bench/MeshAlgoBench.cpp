@@ -324,21 +324,12 @@ void BM_StaticTriangles(benchmark::State& state)
     runStatic(state, *mesh, nullptr);
 }
 
-// Every face concave: the loop is handed the corners of the library's own split (here the vertex
-// ids, as each dart has its own vertices), so the difference is the cost of splitting.
+// Every face concave: the loop is handed the corners of the darts' split, worked out before the
+// clock starts, so the difference is the cost of splitting.
 void BM_StaticConcave(benchmark::State& state)
 {
     const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(Faces::Darts, state.range(0));
-    std::vector<std::uint32_t> corners;
-    {
-        const foundation::auto_release_ptr<renderer::MeshObject> split(
-            VornAppleseed::MeshAlgo::convert(mesh.get()));
-        for (size_t t = 0; t < split->get_triangle_count(); ++t)
-        {
-            const renderer::Triangle& r = split->get_triangle(t);
-            corners.insert(corners.end(), {r.m_v0, r.m_v1, r.m_v2});
-        }
-    }
+    const std::vector<std::uint32_t> corners = MeshBaseline::dartCorners(*mesh);
     runStatic(state, *mesh, &corners);
 }
 

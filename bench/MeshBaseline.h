@@ -4,8 +4,9 @@
 // The floor the mesh conversion is measured against: plain loops that push the arrays of a mesh
 // of one known layout straight into an appleseed mesh object, reading the input once, writing
 // each output value once and checking nothing. The layout: vertex "P" and "N", face-varying
-// indexed "uv"; faces fanned (0, i, i + 1), or split as a list of corner positions says. Used by
-// the benchmarks and by the test that shows their output equals the library's.
+// indexed "uv"; faces fanned (0, i, i + 1), or split as a list of corner positions says (for
+// darts, dartCorners()). Used by the benchmarks and by the test that shows their output equals
+// the library's.
 
 #include "VornScene/MeshPrimitive.h"
 
@@ -131,6 +132,35 @@ inline renderer::MeshObject* convert(const std::vector<const Vorn::Object*>& sam
         convert(*static_cast<const VornScene::MeshPrimitive*>(samples[0])));
     writeKeys(*object, samples);
     return object.release();
+}
+
+// The corner positions (into the vertex ids) of the triangles the library splits a mesh of darts
+// into, worked out here on their own: each dart is cut along its diagonal through its reflex
+// corner r (the one that turns clockwise seen from +z), first the ear at the lower of the two
+// corners e next to r, (e - 1, e, e + 1), as ear clipping from corner 0 finds it, then what is
+// left, (e - 1, e + 1, e + 2), all modulo 4.
+inline std::vector<std::uint32_t> dartCorners(const VornScene::MeshPrimitive& mesh)
+{
+    using Points = Vorn::TypedData<std::vector<Imath::V3f>>;
+    const std::vector<Imath::V3f>& p =
+        static_cast<const Points*>(mesh.variables.at("P").data.get())->readable();
+    const std::vector<int>& ids = mesh.vertexIds()->readable();
+    std::vector<std::uint32_t> corners;
+    for (std::uint32_t offset = 0; offset + 4 <= ids.size(); offset += 4)
+    {
+        const auto at = [&](std::uint32_t k) { return p[size_t(ids[offset + k % 4])]; };
+        std::uint32_t r = 0;
+        while (r < 4 && ((at(r) - at(r + 3)) % (at(r + 1) - at(r))).z >= 0.0f)
+        {
+            ++r;
+        }
+        const std::uint32_t e = r == 1 || r == 3 ? 0 : 1;
+        for (const std::uint32_t k : {e + 3, e, e + 1, e + 3, e + 1, e + 2})
+        {
+            corners.push_back(offset + k % 4);
+        }
+    }
+    return corners;
 }
 
 // --- Meshes of that layout ------------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 using MeshBaseline::Faces;
-using MeshTestUtils::fieldsOf;
 
 namespace
 {
@@ -43,13 +42,8 @@ TEST_P(MeshBaselineLoop, MakesTheLibrarysStaticMesh)
 {
     const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(GetParam().faces, 50);
     const MeshObjectPtr ours(VornAppleseed::MeshAlgo::convert(mesh.get()));
-    // Darts have their own vertices, so the split's vertex ids are its corner positions too.
-    std::vector<std::uint32_t> corners;
-    for (size_t t = 0; t < ours->get_triangle_count(); ++t)
-    {
-        const auto f = fieldsOf(ours->get_triangle(t));
-        corners.insert(corners.end(), {f[0], f[1], f[2]});
-    }
+    // The darts' split as the baseline works it out itself, not as the library made it.
+    const std::vector<std::uint32_t> corners = MeshBaseline::dartCorners(*mesh);
     const MeshObjectPtr loop(
         MeshBaseline::convert(*mesh, GetParam().faces == Faces::Darts ? &corners : nullptr));
 

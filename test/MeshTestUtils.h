@@ -1,11 +1,14 @@
 #ifndef VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
 #define VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
 
-// What the geometry tests share: small meshes, a mesh class that counts its copies, the text of a
-// mesh conversion warning, and the check of what appleseed relies on in a mesh object. The
+// What the geometry tests share: small meshes, a mesh class that counts its copies, the texts of
+// mesh conversion warnings and refusals, conversions into owned mesh objects, the triangles and
+// corner indices of a mesh object, and the check of what appleseed relies on in one. The
 // generic helpers come with TestUtils.h.
 
 #include "TestUtils.h"
+
+#include "VornAppleseed/MeshAlgo.h"
 
 #include "VornScene/MeshPrimitive.h"
 
@@ -126,9 +129,86 @@ inline std::string meshWarning(const std::string& text)
     return "WARNING : ToAppleseedMeshConverter::doConversion : " + text;
 }
 
+// What a mesh without a usable "P", and one whose Vertex "P" is indexed, are refused with.
+inline const std::string NoVertexP =
+    "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex.";
+inline const std::string IndexedP =
+    "Primitive::variableData() can only be used for non-indexed variables. Use "
+    "Primitive::expandedVariableData() or access Primitive::variables directly. Primitive "
+    "variable name: 'P'";
+
+// The mesh object of one mesh, owned.
+inline foundation::auto_release_ptr<renderer::MeshObject> convertMesh(const Vorn::Object* mesh)
+{
+    return foundation::auto_release_ptr<renderer::MeshObject>(
+        VornAppleseed::MeshAlgo::convert(mesh));
+}
+
+// The mesh object of `samples`, converted with the raw-pointer or the reference-counted overload.
+inline foundation::auto_release_ptr<renderer::MeshObject>
+convertSamples(const std::vector<Vorn::ObjectPtr>& samples, bool referenceCounted)
+{
+    if (referenceCounted)
+    {
+        return foundation::auto_release_ptr<renderer::MeshObject>(
+            VornAppleseed::MeshAlgo::convert(samples));
+    }
+    return foundation::auto_release_ptr<renderer::MeshObject>(
+        VornAppleseed::MeshAlgo::convert(raw(samples)));
+}
+
+// Points of the z = 0 plane, optionally carried into a tilted plane.
+inline std::vector<Imath::V3f> inPlane(const std::vector<Imath::V2f>& corners, bool tilted = false)
+{
+    std::vector<Imath::V3f> result;
+    for (const Imath::V2f& c : corners)
+    {
+        result.push_back(tilted ? Imath::V3f(0.6f * c.x + 1, c.y - 2, 0.8f * c.x + 3)
+                                : Imath::V3f(c.x, c.y, 0));
+    }
+    return result;
+}
+
 inline std::array<std::uint32_t, 10> fieldsOf(const renderer::Triangle& t)
 {
     return {t.m_v0, t.m_v1, t.m_v2, t.m_n0, t.m_n1, t.m_n2, t.m_a0, t.m_a1, t.m_a2, t.m_pa};
+}
+
+typedef std::array<std::uint32_t, 3> Corners;
+
+// The vertex indices of every triangle.
+inline std::vector<Corners> vertexTriangles(const renderer::MeshObject& mesh)
+{
+    std::vector<Corners> result;
+    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
+    {
+        const auto f = fieldsOf(mesh.get_triangle(t));
+        result.push_back({f[0], f[1], f[2]});
+    }
+    return result;
+}
+
+// The normal (first 3) or texture-coordinate (first 6) indices of every triangle, one after the
+// other.
+inline std::vector<std::uint32_t> cornerIndices(const renderer::MeshObject& mesh, size_t first)
+{
+    std::vector<std::uint32_t> result;
+    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
+    {
+        const auto fields = fieldsOf(mesh.get_triangle(t));
+        result.insert(result.end(), fields.begin() + first, fields.begin() + first + 3);
+    }
+    return result;
+}
+
+inline std::vector<std::uint32_t> normalIndices(const renderer::MeshObject& mesh)
+{
+    return cornerIndices(mesh, 3);
+}
+
+inline std::vector<std::uint32_t> texCoordIndices(const renderer::MeshObject& mesh)
+{
+    return cornerIndices(mesh, 6);
 }
 
 // What appleseed relies on in a mesh object: every triangle index within its array (normal and

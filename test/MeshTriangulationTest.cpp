@@ -1,5 +1,5 @@
-// Tests of how the mesh conversion splits polygons into triangles, and of the directions and ids
-// real assets bring: extreme normals and the largest vertex id.
+// Tests of how the mesh conversion splits polygons into triangles: convex faces, concave ones,
+// faces with holes or touching themselves, degenerate ones, and runs of quads.
 
 #include "VornAppleseed/MeshAlgo.h"
 
@@ -29,24 +29,6 @@ namespace
 
 using TestUtils::operator<<;
 
-typedef std::array<std::uint32_t, 3> Corners;
-
-auto_release_ptr<MeshObject> convert(const Vorn::Object* mesh)
-{
-    return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(mesh));
-}
-
-std::vector<Corners> vertexTriangles(const MeshObject& mesh)
-{
-    std::vector<Corners> result;
-    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
-    {
-        const auto f = fieldsOf(mesh.get_triangle(t));
-        result.push_back({f[0], f[1], f[2]});
-    }
-    return result;
-}
-
 Imath::V3d asV3d(const GVector3& v)
 {
     return Imath::V3d(v.x, v.y, v.z);
@@ -61,18 +43,6 @@ Imath::V3d doubleArea(const std::vector<Imath::V3d>& corners)
         sum += corners[i].cross(corners[(i + 1) % corners.size()]);
     }
     return sum;
-}
-
-// Points of the z = 0 plane, optionally carried into a tilted plane.
-std::vector<Imath::V3f> inPlane(const std::vector<Imath::V2f>& corners, bool tilted = false)
-{
-    std::vector<Imath::V3f> result;
-    for (const Imath::V2f& c : corners)
-    {
-        result.push_back(tilted ? Imath::V3f(0.6f * c.x + 1, c.y - 2, 0.8f * c.x + 3)
-                                : Imath::V3f(c.x, c.y, 0));
-    }
-    return result;
 }
 
 std::vector<Imath::V2f> reversed(std::vector<Imath::V2f> corners)
@@ -118,6 +88,65 @@ const PolygonCase PolygonCases[] = {
     {"SquareWithAHoleJoinedByABridge",
      inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}),
      {}},
+    // Holes that touch the outer corner (0, 0) without a bridge edge, where the fan would cover
+    // 18 instead of 14. In the second, the hole's corner at (0, 0) sits on the square's edge and
+    // does not turn left: the ear test must not count it as inside the ear at the square's own
+    // corner (0, 0), which it only touches.
+    {"SquareWithAHoleTouchingACorner",
+     inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 2}, {2, 2}, {2, 1}}),
+     {}},
+    {"SquareWithAHoleAlongAnEdgeTouchingACorner",
+     inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {0, 2}, {2, 1}}),
+     {}},
+    // The reflex corner (2, 1) lies on the diagonal (4, 0)-(0, 2) of an ear: it must block that
+    // ear, else the split covers 10 instead of 6.
+    {"NotchedPentagonWithTheNotchOnADiagonal",
+     inPlane({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}),
+     {}},
+    // Points on a straight edge turn by rounding alone once tilted out of the z = 0 plane: a
+    // relative tolerance keeps such a convex face on its fan.
+    {"ConvexHexagonWithPointsOnAnEdgeInATiltedPlane",
+     inPlane({{0, 0}, {0.1f, 0}, {0.7f, 0}, {3, 0}, {3, 1.3f}, {0, 1.3f}}, true),
+     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}},
+    // Faces that touch themselves at one corner without a bridge edge: split into the pieces
+    // that meet there, with zero-area triangles at the corner to keep n - 2 triangles.
+    {"TwoTrianglesMeetingAtACorner",
+     inPlane({{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}),
+     {{1, 2, 5}, {4, 5, 2}, {5, 0, 1}, {2, 3, 4}}},
+    {"TwoSquaresMeetingAtACorner",
+     inPlane({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}),
+     {}},
+    {"TwoSquaresMeetingAtACornerClockwise",
+     inPlane(reversed({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}})),
+     {}},
+    {"TwoSquaresMeetingAtACornerInATiltedPlane",
+     inPlane({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}, true),
+     {}},
+    // Four pieces meeting at one point, one of them an L, are cut off one at a time.
+    {"FourPiecesMeetingAtOnePoint",
+     inPlane({{2, 2},
+              {3, 0},
+              {4, 0},
+              {4, 1},
+              {2, 2},
+              {4, 3},
+              {4, 4},
+              {3, 4},
+              {3, 3},
+              {2, 4},
+              {2, 2},
+              {0, 4},
+              {0, 3},
+              {2, 2},
+              {0, 1},
+              {0, 0},
+              {1, 0}}),
+     {}},
+    // A chain of three triangles, each touching the next at a corner: the second piece cut off
+    // touches itself again.
+    {"ChainOfThreeTrianglesTouchingAtCorners",
+     inPlane({{0, 0}, {2, 0}, {1, 1}, {3, 1}, {2, 2}, {4, 2}, {3, 3}, {2, 2}, {1, 1}}),
+     {}},
     // No clean split exists: the fan, deterministically.
     {"SelfIntersectingFallsBackToTheFan",
      inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}),
@@ -159,7 +188,7 @@ TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
     const MeshPrimitivePtr mesh = makeMesh({int(n)}, ids, c.corners);
     setVariable(mesh.get(), "uv", PrimitiveVariable::FaceVarying, v2fs(uvs));
 
-    const auto meshObject = convert(mesh.get());
+    const auto meshObject = convertMesh(mesh.get());
 
     ASSERT_EQ(meshObject->get_triangle_count(), n - 2);
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
@@ -173,6 +202,9 @@ TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
         polygon.emplace_back(p.x, p.y, p.z);
     }
     const Imath::V3d faceArea = doubleArea(polygon);
+    // Areas are measured in the face's plane: a triangle of corners on one straight edge that
+    // rounding has moved out of that plane has an area vector lying in the plane.
+    const Imath::V3d faceNormal = faceArea.normalized();
     double area = 0;
     for (size_t t = 0; t < n - 2; ++t)
     {
@@ -180,11 +212,13 @@ TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
         const Imath::V3d triangleArea =
             doubleArea({asV3d(meshObject->get_vertex(f[0])), asV3d(meshObject->get_vertex(f[1])),
                         asV3d(meshObject->get_vertex(f[2]))});
+        const double inPlane = triangleArea.dot(faceNormal);
         if (c.simple)
         {
-            EXPECT_GE(triangleArea.dot(faceArea), 0.0) << "triangle " << t << " is turned over";
+            EXPECT_GE(inPlane, -1e-12 * faceArea.length())
+                << "triangle " << t << " is turned over by more than rounding";
         }
-        area += triangleArea.length();
+        area += std::fabs(inPlane);
         // The face-varying "uv" of each corner names that corner.
         for (size_t k = 0; k < 3; ++k)
         {
@@ -226,7 +260,7 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
     normals[4] = Imath::V3f(0, 1, 0);
     setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(normals));
 
-    const auto meshObject = convert(mesh.get());
+    const auto meshObject = convertMesh(mesh.get());
 
     EXPECT_EQ(vertexTriangles(*meshObject),
               (std::vector<Corners>{{0, 1, 2}, {6, 3, 4}, {6, 4, 5}, {7, 8, 9}, {7, 9, 10}}));
@@ -249,9 +283,9 @@ TEST(MeshAlgoPolygons, FacesKeepTheirOrderAndIndexedCornerData)
 TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
 {
     // Runs of quads are tested several at a time: each kind of quad, at every place in runs of
-    // eight and of eleven, between triangles that end the runs, must come out exactly as when
-    // converted alone. Every face has corners of its own, and the mesh ends with a run of eight
-    // whose last face reads the last point.
+    // eight and of eleven and in a run of eight of its own kind, between triangles that end the
+    // runs, must come out exactly as when converted alone. Every face has corners of its own, and
+    // the mesh ends with a run of eight whose last face reads the last point.
     const std::vector<std::vector<Imath::V3f>> kinds = {
         inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}),
         inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}}),
@@ -259,6 +293,9 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
         inPlane({{2, 2}, {1, 1}, {std::nanf(""), 2}, {1, 0}}),
         inPlane({{0, 0}, {1, 0}, {2, 0}, {3, 0}}),
         inPlane({{2e30f, 2e30f}, {1e30f, 1e30f}, {0, 2e30f}, {1e30f, 0}}),
+        // Its fan's second triangle turns against the normal by less than the margin: a margin
+        // of the wrong sign would keep the fan.
+        inPlane({{0, 0}, {2, 0}, {2, 2}, {1.0001f, 0.9999f}}),
     };
     const std::vector<Imath::V3f> square = inPlane({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     const std::vector<Imath::V3f> triangle = inPlane({{0, 0}, {1, 0}, {0, 1}});
@@ -277,6 +314,15 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
             }
         }
     }
+    // And runs made of one kind alone.
+    for (const auto& kind : kinds)
+    {
+        for (size_t q = 0; q < 8; ++q)
+        {
+            faces.push_back(kind);
+        }
+        faces.push_back(triangle);
+    }
     for (size_t q = 0; q < 8; ++q)
     {
         faces.push_back(q == 7 ? kinds[0] : square);
@@ -293,7 +339,7 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
         {
             own[i] = int(i);
         }
-        const auto alone = convert(makeMesh({int(face.size())}, own, face).get());
+        const auto alone = convertMesh(makeMesh({int(face.size())}, own, face).get());
         const auto base = std::uint32_t(corners.size());
         for (const Corners& t : vertexTriangles(*alone))
         {
@@ -307,141 +353,7 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
         }
     }
 
-    const auto meshObject = convert(makeMesh(sizes, ids, corners).get());
+    const auto meshObject = convertMesh(makeMesh(sizes, ids, corners).get());
 
     EXPECT_EQ(vertexTriangles(*meshObject), expected);
-}
-
-// --- Deformation keys through the same triangles -------------------------------------------------
-
-namespace
-{
-
-// The dart and a convex quad, with face-varying "N" whose directions differ from corner to corner
-// and from sample to sample; "P" scaled by `scale`, which keeps the triangles.
-MeshPrimitivePtr hardEdgedSample(float scale, float turn)
-{
-    std::vector<Imath::V3f> p = inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}, {3, 0}, {4, 0}, {4, 1}});
-    for (Imath::V3f& point : p)
-    {
-        point *= scale;
-    }
-    const MeshPrimitivePtr mesh = makeMesh({4, 4}, {0, 1, 2, 3, 4, 5, 6, 0}, p);
-    std::vector<Imath::V3f> normals;
-    for (int i = 0; i < 8; ++i)
-    {
-        normals.emplace_back(std::sin(turn * float(i)), std::cos(turn * float(i)), 2.0f);
-    }
-    setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(normals));
-    return mesh;
-}
-
-} // namespace
-
-TEST(MeshAlgoPolygons, FaceVaryingNormalsOfPolygonsDeform)
-{
-    const std::vector<Vorn::ObjectPtr> samples = {hardEdgedSample(1, 0.3f),
-                                                  hardEdgedSample(2, 0.7f)};
-    const auto staticKey = convert(samples[1].get());
-
-    const auto meshObject = auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(samples));
-
-    ASSERT_EQ(meshObject->get_vertex_normal_count(), 12u);
-    ASSERT_EQ(staticKey->get_vertex_normal_count(), 12u);
-    EXPECT_EQ(vertexTriangles(*meshObject), vertexTriangles(*staticKey));
-    for (size_t i = 0; i < 12; ++i)
-    {
-        EXPECT_EQ(meshObject->get_vertex_normal_pose(i, 0), staticKey->get_vertex_normal(i))
-            << "normal " << i;
-    }
-    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
-}
-
-// --- Extreme directions ------------------------------------------------------------------------
-
-namespace
-{
-
-const float Infinity = std::numeric_limits<float>::infinity();
-const float NaN = std::numeric_limits<float>::quiet_NaN();
-
-struct ExtremeCase
-{
-    const char* name;
-    Imath::V3f input;
-    GVector3 expected;
-    bool notFinite;
-};
-
-class MeshAlgoExtremeDirections : public testing::TestWithParam<ExtremeCase>
-{
-};
-
-const ExtremeCase ExtremeCases[] = {
-    // From a real scan: the squared length overflows.
-    {"Huge", {-0.00579f, -4.52e23f, -2.68e16f}, {-1.28097345e-26f, -1.0f, -5.92920355e-8f}, false},
-    {"HugeAlongX", {-1e20f, 0, 0}, {-1, 0, 0}, false},
-    {"LargestFloats", {3.4e38f, -3.4e38f, 0}, {0.707106769f, -0.707106769f, 0}, false},
-    // The squared length underflows to zero.
-    {"TinyAlongX", {-1e-30f, 0, 0}, {-1, 0, 0}, false},
-    {"TinyAlongY", {0, -1e-25f, 0}, {0, -1, 0}, false},
-    {"Subnormal", {1e-40f, 1e-40f, 0}, {0.707106769f, 0.707106769f, 0}, false},
-    {"InfiniteAlongX", {Infinity, 5, 0}, {1, 0, 0}, true},
-    {"InfiniteInTwoComponents", {-Infinity, 2, Infinity}, {-0.707106769f, 0, 0.707106769f}, true},
-    {"NotANumber", {NaN, 1, 0}, {1, 0, 0}, true},
-    // Any component: with x and z zero, the zero rule would otherwise keep the NaN.
-    {"NotANumberInY", {0, NaN, 0}, {1, 0, 0}, true},
-    {"ZeroStaysX", {0, 0, 0}, {1, 0, 0}, false},
-};
-
-} // namespace
-
-TEST_P(MeshAlgoExtremeDirections, BecomeUnitAndPointTheInputsWay)
-{
-    const ExtremeCase& c = GetParam();
-    const MeshPrimitivePtr mesh = twoTriangles();
-    const std::vector<Imath::V3f> values = {c.input, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    setVariable(mesh.get(), "N", PrimitiveVariable::Vertex, v3fs(values));
-    setVariable(mesh.get(), "uTangent", PrimitiveVariable::Vertex, v3fs(values));
-    // A key of the same values is normalised the same way.
-    const MeshPrimitivePtr key = mesh->copy();
-    CapturedMessages messages;
-
-    const auto meshObject = auto_release_ptr<MeshObject>(
-        VornAppleseed::MeshAlgo::convert(std::vector<const Vorn::Object*>{mesh.get(), key.get()}));
-
-    for (const GVector3& result :
-         {meshObject->get_vertex_normal(0), meshObject->get_vertex_tangent(0),
-          meshObject->get_vertex_normal_pose(0, 0), meshObject->get_vertex_tangent_pose(0, 0)})
-    {
-        EXPECT_FLOAT_EQ(result.x, c.expected.x);
-        EXPECT_FLOAT_EQ(result.y, c.expected.y);
-        EXPECT_FLOAT_EQ(result.z, c.expected.z);
-    }
-    EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
-    std::vector<std::string> expected;
-    if (c.notFinite)
-    {
-        const std::string normals = meshWarning(
-            "Variable \"N\" has values that are not finite - 1 of 4 normals stored as unit "
-            "directions.");
-        const std::string tangents = meshWarning(
-            "Variable \"uTangent\" has values that are not finite - 1 of 4 tangents stored as "
-            "unit directions.");
-        // The base's, then the key's.
-        expected = {normals, tangents, normals, tangents};
-    }
-    EXPECT_EQ(messages.lines(), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoExtremeDirections, testing::ValuesIn(ExtremeCases),
-                         CaseName());
-
-TEST(MeshAlgoVertexIds, TheLargestIdIsNamedAsGiven)
-{
-    const MeshPrimitivePtr mesh = makeMesh({3}, {0, 1, INT_MAX}, points(3));
-
-    EXPECT_EQ(exceptionText([&] { convert(mesh.get()); }),
-              "MeshPrimitive vertex id 2147483647 is out of range: \"P\" primitive variable has 3 "
-              "values.");
 }

@@ -469,6 +469,18 @@ const ResamplingCase ResamplingCases[] = {
      true,
      true,
      [](std::vector<MeshPrimitivePtr>& s) { s[1]->variables.erase("N"); }},
+    {"NotFiniteNormalsInABlend",
+     {0, 0.3f, 1},
+     0,
+     1,
+     false,
+     true,
+     [](std::vector<MeshPrimitivePtr>& s)
+     {
+         std::vector<Imath::V3f> normals = points(6);
+         normals[0].x = std::numeric_limits<float>::quiet_NaN();
+         setVariable(s[1].get(), "N", PrimitiveVariable::Vertex, v3fs(normals));
+     }},
 };
 
 } // namespace
@@ -489,6 +501,7 @@ TEST_P(ObjectAlgoResampling, KeysAreThoseOfConvertingTheResampledMeshes)
 
     std::string referenceError;
     auto_release_ptr<MeshObject> reference;
+    CapturedMessages referenceMessages;
     referenceError = exceptionText(
         [&]
         {
@@ -497,8 +510,10 @@ TEST_P(ObjectAlgoResampling, KeysAreThoseOfConvertingTheResampledMeshes)
                                                              c.shutterClose, resampled);
             reference.reset(VornAppleseed::MeshAlgo::convert(resampled));
         });
+    const std::vector<std::string> referenceWarnings = referenceMessages.lines();
     std::string error;
     auto_release_ptr<MeshObject> converted;
+    CapturedMessages messages;
     error = exceptionText(
         [&]
         {
@@ -507,6 +522,7 @@ TEST_P(ObjectAlgoResampling, KeysAreThoseOfConvertingTheResampledMeshes)
         });
 
     EXPECT_EQ(error, referenceError);
+    EXPECT_EQ(messages.lines(), referenceWarnings);
     ASSERT_EQ(bool(converted), bool(reference));
     if (reference)
     {
@@ -517,3 +533,30 @@ TEST_P(ObjectAlgoResampling, KeysAreThoseOfConvertingTheResampledMeshes)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoResampling, testing::ValuesIn(ResamplingCases),
                          CaseName());
+
+TEST(ObjectAlgoMotion, WarningsNameTheResampledSample)
+{
+    // Sample 1 of three at (0, 0.3, 1) holds a normal that is not a number: the keys at 1/3 and
+    // 2/3 blend it, and are resampled samples 1 and 2.
+    std::vector<MeshPrimitivePtr> meshes;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        meshes.push_back(deformedQuads(i, false, false));
+    }
+    std::vector<Imath::V3f> normals = points(6);
+    normals[0].x = std::numeric_limits<float>::quiet_NaN();
+    setVariable(meshes[1].get(), "N", PrimitiveVariable::Vertex, v3fs(normals));
+    const std::vector<Vorn::ObjectPtr> samples(meshes.begin(), meshes.end());
+    CapturedMessages messages;
+
+    const auto meshObject =
+        asMeshObject(VornAppleseed::ObjectAlgo::convert(raw(samples), {0, 0.3f, 1}, 0, 1));
+
+    ASSERT_TRUE(meshObject);
+    EXPECT_EQ(messages.lines(),
+              (std::vector<std::string>{
+                  meshWarning("Variable \"N\" of motion sample 1 has values that are not finite "
+                              "- 1 of 6 normals stored as unit directions."),
+                  meshWarning("Variable \"N\" of motion sample 2 has values that are not finite "
+                              "- 1 of 6 normals stored as unit directions.")}));
+}

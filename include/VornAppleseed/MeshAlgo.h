@@ -21,15 +21,18 @@ class MeshObject;
 //
 // Principles: every function returns a new renderer::MeshObject named "mesh", with no parameters
 // and one material slot "default"; the caller owns it and destroys it with release(). Inputs are
-// only read. Faces become triangles in face order, each in its face's winding: a convex face as
-// the fan (0, i, i + 1) of its corners, a face with a reflex corner by ear clipping in the plane
-// of its Newell normal, and a face that cannot be split cleanly (crossing itself, degenerate) as
-// the fan. Only a missing or unusable "P" (or bad topology) is fatal: unusable optional data
-// ("uv", "N", "uTangent") is reported with Vorn::msg at warning level, context
-// "ToAppleseedMeshConverter::doConversion", at most one warning per variable in the order uv, N,
-// uTangent, and left out. A failure throws Vorn::Exception and leaves nothing allocated. No
-// state, no locks: concurrent calls on different meshes are independent. Null: a null object or
-// sample is refused ("Unsupported primitive") before anything is created.
+// only read. Faces become triangles in face order, each in its face's winding: a convex face as the
+// fan (0, i, i + 1) of its corners, a face with a reflex corner by ear clipping in the plane of its
+// Newell normal, a face that touches itself at a corner without a bridge edge as the pieces that
+// meet there, each split on its own, with two zero-area triangles at each such corner (so every
+// face of n corners still gives n - 2 triangles), and a face that cannot be split cleanly (crossing
+// itself, degenerate) as the fan. Only a missing or unusable "P" (or bad topology) is fatal:
+// unusable optional data ("uv", "N", "uTangent") is reported with Vorn::msg at warning level,
+// context "ToAppleseedMeshConverter::doConversion", at most one warning per variable in the order
+// uv, N, uTangent (a deforming conversion adds at most one per variable and later sample, see
+// below), and left out. A failure throws Vorn::Exception and leaves nothing allocated. No state, no
+// locks: concurrent calls on different meshes are independent. Null: a null object or sample is
+// refused ("Unsupported primitive") before anything is created.
 //
 // Normals and tangents (and their keys) become unit directions:
 // - a value whose squared length is a normal float is normalised in single precision;
@@ -49,6 +52,9 @@ class MeshObject;
 //   <what>."
 // - "Variable \"<name>\" has values that are not finite - <k> of <n> <what> stored as unit
 //   directions." (once per variable, the values kept)
+// and, of each later motion sample i of a deforming conversion, for its normals and tangents:
+// - "Variable \"<name>\" of motion sample <i> has values that are not finite - <k> of <n> <what>
+//   stored as unit directions." (once per variable and sample)
 
 namespace VornAppleseed
 {
@@ -82,8 +88,10 @@ VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object);
 // key i - 1 holds the "P" of samples[i] and, where the base kept normals or tangents, the
 // normalised "N" or "uTangent" of samples[i]: as stored when it has as many values as the base's,
 // or, where the base stored face-varying "N" per triangle corner, through the base's triangles
-// when it is face-varying with one value per corner of the base and no index array. Throws
-// Vorn::Exception:
+// when it is face-varying with one value per corner of the base and no index array. Warns as
+// convert(object) does for samples[0], then, sample by sample in order, once per variable whose
+// values in samples[i] are not finite, naming the sample i (the other warnings come of the base
+// alone: a key's unusable data is refused, see below). Throws Vorn::Exception:
 // - "Number of motion samples must be a power of 2." (tested first);
 // - "Number of motion samples must be at least 1." for no samples;
 // - "Unsupported primitive" when a sample is null or not a mesh primitive;

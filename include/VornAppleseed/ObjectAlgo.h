@@ -53,7 +53,9 @@ VORNAPPLESEED_API renderer::Object* convert(const Vorn::Object* object);
 // - "Unsupported primitive" when samples[0] is null or not a mesh primitive;
 // - "Inconsistent object types." when a later sample is null or not of samples[0]'s exact type.
 // The exceptions of the resampling and of MeshAlgo::convert(samples) pass through, after the
-// resampled objects have been dropped.
+// resampled objects have been dropped. Warns as MeshAlgo::convert(samples); where the samples
+// are resampled, the motion sample a warning names is one of the resampled samples, numbered from
+// 0 at shutter open.
 VORNAPPLESEED_API renderer::Object* convert(const std::vector<const Vorn::Object*>& samples,
                                             const std::vector<float>& times, float shutterOpen,
                                             float shutterClose);

@@ -18,8 +18,6 @@ class Object;
 
 namespace VornAppleseed
 {
-namespace MeshAlgo
-{
 namespace Detail
 {
 
@@ -40,7 +38,6 @@ struct KeyPose
 renderer::MeshObject* convertPoses(const std::vector<KeyPose>& poses);
 
 } // namespace Detail
-} // namespace MeshAlgo
 } // namespace VornAppleseed
 
 #endif // VORNAPPLESEED_KEY_POSES_H

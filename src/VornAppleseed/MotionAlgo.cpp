@@ -33,27 +33,21 @@ void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
     made.reserve(placements.size());
     for (const Detail::KeyPlacement& place : placements)
     {
-        if (place.k == 0)
+        const Vorn::Object* first = samples[place.first];
+        if (!place.blends)
         {
-            made.push_back(samples[0]->copy());
+            made.push_back(first->copy());
+            continue;
         }
-        else if (place.k == times.size())
+        Vorn::ObjectPtr blend =
+            Vorn::linearObjectInterpolation(first, samples[place.first + 1], place.x);
+        if (!blend)
         {
-            made.push_back(samples.back()->copy());
+            throw Vorn::Exception(
+                boost::format("Motion samples %1% and %2% cannot be interpolated.") % place.first %
+                (place.first + 1));
         }
-        else
-        {
-            const size_t k = place.k;
-            Vorn::ObjectPtr blend =
-                Vorn::linearObjectInterpolation(samples[k - 1], samples[k], place.x);
-            if (!blend)
-            {
-                throw Vorn::Exception(
-                    boost::format("Motion samples %1% and %2% cannot be interpolated.") % (k - 1) %
-                    k);
-            }
-            made.push_back(std::move(blend));
-        }
+        made.push_back(std::move(blend));
     }
     resampled.swap(made);
 }

@@ -1,6 +1,7 @@
 #include "VornAppleseed/ObjectAlgo.h"
 
 #include "KeyPoses.h"
+#include "SampleCount.h"
 #include "SampleTimes.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
@@ -15,6 +16,11 @@
 
 namespace
 {
+
+// The two refusals differ by a prefix, but callers and log filters match both texts as they
+// stand, so neither is to be brought in line with the other.
+const char* const UnsupportedPrimitive = "AppleseedRenderer: Unsupported primitive";
+const char* const UnsupportedMotionPrimitive = "Unsupported primitive";
 
 // Relative closeness of `value` to `reference` (absolute next to zero). Not symmetric: the
 // reference is always the numerator.
@@ -53,7 +59,7 @@ bool approximatelyEqual(float reference, float value)
 bool timesFitShutter(const std::vector<float>& times, float shutterOpen, float shutterClose)
 {
     const size_t count = times.size();
-    if (!VornAppleseed::MotionAlgo::Detail::isPowerOfTwoOrZero(count) ||
+    if (!VornAppleseed::Detail::isPowerOfTwoOrZero(count) ||
         !approximatelyEqual(shutterOpen, times[0]) ||
         !approximatelyEqual(shutterClose, times[count - 1]))
     {
@@ -84,7 +90,7 @@ renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object)
 {
     if (!isPrimitiveSupported(object))
     {
-        throw Vorn::Exception("AppleseedRenderer: Unsupported primitive");
+        throw Vorn::Exception(UnsupportedPrimitive);
     }
     return MeshAlgo::convert(object);
 }
@@ -94,10 +100,10 @@ VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& sampl
                                    const std::vector<float>& times, float shutterOpen,
                                    float shutterClose)
 {
-    MotionAlgo::Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
+    Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
     if (!isPrimitiveSupported(samples[0]))
     {
-        throw Vorn::Exception("Unsupported primitive");
+        throw Vorn::Exception(UnsupportedMotionPrimitive);
     }
     const Vorn::TypeId typeId = samples[0]->typeId();
     for (size_t i = 1; i < samples.size(); ++i)
@@ -114,22 +120,16 @@ VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& sampl
     }
     // The keys are written straight from the samples where that is bit for bit what converting
     // the resampled meshes gives; anything else is resampled into meshes first.
-    const std::vector<MotionAlgo::Detail::KeyPlacement> placements =
-        MotionAlgo::Detail::placeKeys(times, shutterOpen, shutterClose);
-    std::vector<MeshAlgo::Detail::KeyPose> poses;
+    const std::vector<Detail::KeyPlacement> placements =
+        Detail::placeKeys(times, shutterOpen, shutterClose);
+    std::vector<Detail::KeyPose> poses;
     poses.reserve(placements.size());
-    for (const MotionAlgo::Detail::KeyPlacement& place : placements)
+    for (const Detail::KeyPlacement& place : placements)
     {
-        if (place.k == 0 || place.k == samples.size())
-        {
-            poses.push_back({place.k == 0 ? samples[0] : samples.back(), nullptr, 0.0f});
-        }
-        else
-        {
-            poses.push_back({samples[place.k - 1], samples[place.k], float(place.x)});
-        }
+        poses.push_back({samples[place.first], place.blends ? samples[place.first + 1] : nullptr,
+                         float(place.x)});
     }
-    if (renderer::Object* converted = MeshAlgo::Detail::convertPoses(poses))
+    if (renderer::Object* converted = Detail::convertPoses(poses))
     {
         return converted;
     }

@@ -60,9 +60,8 @@ Placement placeAt(Real t, const std::vector<float>& times)
 
 } // namespace
 
-void VornAppleseed::MotionAlgo::Detail::checkSampleTimes(size_t sampleCount,
-                                                         const std::vector<float>& times,
-                                                         float shutterOpen, float shutterClose)
+void VornAppleseed::Detail::checkSampleTimes(size_t sampleCount, const std::vector<float>& times,
+                                             float shutterOpen, float shutterClose)
 {
     if (sampleCount != times.size())
     {
@@ -94,9 +93,9 @@ void VornAppleseed::MotionAlgo::Detail::checkSampleTimes(size_t sampleCount,
     }
 }
 
-std::vector<VornAppleseed::MotionAlgo::Detail::KeyPlacement>
-VornAppleseed::MotionAlgo::Detail::placeKeys(const std::vector<float>& times, float shutterOpen,
-                                             float shutterClose)
+std::vector<VornAppleseed::Detail::KeyPlacement>
+VornAppleseed::Detail::placeKeys(const std::vector<float>& times, float shutterOpen,
+                                 float shutterClose)
 {
     const int32_t count = resampledCount(times.size());
     const float span = shutterClose - shutterOpen;
@@ -119,7 +118,18 @@ VornAppleseed::MotionAlgo::Detail::placeKeys(const std::vector<float>& times, fl
                                                  double(shutterOpen);
             place = placeAt(wide, times);
         }
-        placements.push_back({place.k, place.x});
+        if (place.k == 0)
+        {
+            placements.push_back({0, false, 0.0});
+        }
+        else if (place.k == times.size())
+        {
+            placements.push_back({times.size() - 1, false, 0.0});
+        }
+        else
+        {
+            placements.push_back({place.k - 1, true, place.x});
+        }
     }
     return placements;
 }

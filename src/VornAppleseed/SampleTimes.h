@@ -3,14 +3,12 @@
 
 // Private to the library: the check of motion sample times and the placement of resampled keys,
 // shared by the motion-sample entry of ObjectAlgo and by MotionAlgo, which both read times by the
-// samples' indices, and the test of a sample count that ObjectAlgo and MeshAlgo share.
+// samples' indices.
 
 #include <cstddef>
 #include <vector>
 
 namespace VornAppleseed
-{
-namespace MotionAlgo
 {
 namespace Detail
 {
@@ -24,18 +22,13 @@ namespace Detail
 void checkSampleTimes(size_t sampleCount, const std::vector<float>& times, float shutterOpen,
                       float shutterClose);
 
-// True when `count` samples can stand for appleseed's motion keys as they are: a power of two.
-// Zero passes too, as the callers refuse it with a message of its own.
-inline bool isPowerOfTwoOrZero(size_t count)
-{
-    return (count & (count - 1)) == 0;
-}
-
-// Where a resampled key stands among the samples at `times`: k = 0 copies the first sample, k =
-// the number of times copies the last, any other k blends samples k - 1 and k at x.
+// What a resampled key is made of: a copy of samples[first], or, when `blends`, the toolkit's
+// blend of samples[first] towards samples[first + 1] at x (0 for a copy). placeKeys() is the one
+// place that chooses between copying the first sample, copying the last and blending two.
 struct KeyPlacement
 {
-    size_t k;
+    size_t first;
+    bool blends;
     double x;
 };
 
@@ -45,7 +38,6 @@ std::vector<KeyPlacement> placeKeys(const std::vector<float>& times, float shutt
                                     float shutterClose);
 
 } // namespace Detail
-} // namespace MotionAlgo
 } // namespace VornAppleseed
 
 #endif // VORNAPPLESEED_SAMPLE_TIMES_H
