@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake make g++ clang-format clang-tidy libboost-dev libboost-thread-dev libimath-dev
           libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev assimp-testmodels
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev libosd-dev)
 
 missing=()
 for package in "${packages[@]}"; do
