@@ -55,10 +55,12 @@ SubdivisionOptions atLevel(int level)
     return options;
 }
 
+#if VORNAPPLESEED_TEST_OPENSUBDIV
 auto_release_ptr<MeshObject> refine(const Vorn::Object* mesh, const SubdivisionOptions& options)
 {
     return auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(mesh, options));
 }
+#endif
 
 // A cube of side 2 about the origin, each face counter-clockwise seen from outside, as a
 // "catmullClark" cage.
@@ -74,28 +76,6 @@ MeshPrimitivePtr cube()
                                      {1, -1, 1},
                                      {1, 1, 1},
                                      {-1, 1, 1}}));
-}
-
-// A regular tetrahedron, faces counter-clockwise seen from outside.
-MeshPrimitivePtr tetrahedron()
-{
-    return asCatmullClark(*makeMesh({3, 3, 3, 3}, {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2},
-                                    {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}));
-}
-
-// A triangular prism: two triangles and three quads, closed.
-MeshPrimitivePtr prism()
-{
-    return asCatmullClark(
-        *makeMesh({3, 3, 4, 4, 4}, {0, 2, 1, 3, 4, 5, 0, 1, 4, 3, 1, 2, 5, 4, 2, 0, 3, 5},
-                  {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}}));
-}
-
-// A flat grid of `n` x `n` quads over the unit square, as a cage.
-MeshPrimitivePtr grid(int n)
-{
-    return asCatmullClark(*MeshPrimitive::createPlane(
-        Imath::Box2f(Imath::V2f(0.0f), Imath::V2f(1.0f)), Imath::V2i(n)));
 }
 
 // A copy of `mesh` with every "P" moved by `offset` and scaled by `scale`.
@@ -289,6 +269,28 @@ namespace
 
 namespace Far = OpenSubdiv::Far;
 namespace Sdc = OpenSubdiv::Sdc;
+
+// A regular tetrahedron, faces counter-clockwise seen from outside.
+MeshPrimitivePtr tetrahedron()
+{
+    return asCatmullClark(*makeMesh({3, 3, 3, 3}, {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2},
+                                    {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}));
+}
+
+// A triangular prism: two triangles and three quads, closed.
+MeshPrimitivePtr prism()
+{
+    return asCatmullClark(
+        *makeMesh({3, 3, 4, 4, 4}, {0, 2, 1, 3, 4, 5, 0, 1, 4, 3, 1, 2, 5, 4, 2, 0, 3, 5},
+                  {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}}));
+}
+
+// A flat grid of `n` x `n` quads over the unit square, as a cage.
+MeshPrimitivePtr grid(int n)
+{
+    return asCatmullClark(*MeshPrimitive::createPlane(
+        Imath::Box2f(Imath::V2f(0.0f), Imath::V2f(1.0f)), Imath::V2i(n)));
+}
 
 // --- Against OpenSubdiv's own refinement ---------------------------------------------------------
 

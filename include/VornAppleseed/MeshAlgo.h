@@ -78,8 +78,8 @@ struct SubdivisionOptions;
 //
 // Warned when refining, and the conversion goes on:
 // - "Mesh is not manifold at <e> edges and <v> vertices - refined with them made sharp." (edges
-//   of three or more faces, or of faces of opposite winding, and the vertices where faces meet in
-//   more than one fan; OpenSubdiv makes them infinitely sharp)
+//   of three or more faces, of faces of opposite winding or twice in one face, and the vertices
+//   where faces meet in more than one fan; OpenSubdiv makes them infinitely sharp)
 // - "Mesh has <k> crease edges between vertices that share no edge, the first from vertex <a> to
 //   vertex <b> - refined without them."
 // - "Mesh has a face of <n> vertices, more than the 65535 that subdivision takes - converted
