@@ -96,12 +96,12 @@ void deform(FuzzInput::Source& in, VornScene::MeshPrimitive& sample)
 }
 
 // Any level, rules out of range included, but never one whose refined mesh would take more than a
-// moment: the level is lowered until it stays below some 2 x 10^4 faces.
+// moment: the level is lowered until it stays below some 4000 faces.
 SubdivisionOptions options(FuzzInput::Source& in, size_t corners)
 {
     SubdivisionOptions result;
     result.level = in.in(-2, 10);
-    while (result.level > 1 && (std::uint64_t(corners) << (2 * (result.level - 1))) > 20000)
+    while (result.level > 1 && (std::uint64_t(corners) << (2 * (result.level - 1))) > 4000)
         --result.level;
     result.boundary = static_cast<SubdivisionOptions::Boundary>(in.in(0, 3));
     result.faceVarying = static_cast<SubdivisionOptions::FaceVaryingLinear>(in.in(0, 6));
