@@ -1,10 +1,11 @@
 // Benchmarks of subdivision: a grid of quads of MeshBaseline.h's layout ("P" and "N" per vertex,
-// "uv" face-varying indexed by vertex id) as a "catmullClark" cage, refined at levels 1 to 3 and
-// converted by MeshAlgo::convert(object, options), against a baseline timed in the same
-// iterations: OpenSubdiv's own refinement of the same data (the factory of its topology
-// descriptor, uniform refinement, and its primvar refiner for "P", "N" and "uv" into one buffer
-// per variable holding every level, as its tutorials do) plus MeshBaseline.h's plain loop pushing
-// the refined arrays into a mesh object. Counters:
+// "uv" face-varying indexed by vertex id; or without "N", whose normals then come from the limit
+// surface) as a "catmullClark" cage, refined at levels 1 to 3 and converted by
+// MeshAlgo::convert(object, options), against a baseline timed in the same iterations:
+// OpenSubdiv's own refinement of the same data (the factory of its topology descriptor, uniform
+// refinement, and its primvar refiner for "P", "N" or the limit tangents, and "uv", into one
+// buffer per variable holding every level, as its tutorials do) plus MeshBaseline.h's plain loop
+// pushing the refined arrays into a mesh object. Counters:
 // - vs_osd_and_loop: the conversion's time over the baseline's (the median of the iterations'
 //   ratios);
 // - ns_per_output_face: the conversion's time per refined quad, which stays flat across sizes and
@@ -80,7 +81,23 @@ size_t refineInPlace(const Far::PrimvarRefiner& primvars, std::vector<V>& buffer
     return source;
 }
 
+// Values the refiner computes but the job does not want: the limit positions beside the tangents.
+struct Discard
+{
+    struct Value
+    {
+        void Clear() {}
+        template <typename S>
+        void AddWithWeight(const S&, float)
+        {
+        }
+    };
+
+    Value operator[](int) const { return {}; }
+};
+
 // OpenSubdiv's refinement of `cage` at `level` and the plain loop's mesh object of its result.
+// Without "N" on the cage, the normals are the cross products of the limit tangents.
 renderer::MeshObject* openSubdivAndLoop(const VornScene::MeshPrimitive& cage, int level,
                                         double& openSubdivSeconds)
 {
@@ -88,8 +105,8 @@ renderer::MeshObject* openSubdivAndLoop(const VornScene::MeshPrimitive& cage, in
     using Points = Vorn::TypedData<std::vector<Imath::V3f>>;
     const std::vector<Imath::V3f>& p =
         static_cast<const Points*>(cage.variables.at("P").data.get())->readable();
-    const std::vector<Imath::V3f>& n =
-        static_cast<const Points*>(cage.variables.at("N").data.get())->readable();
+    const auto givenNormals = cage.variables.find("N");
+    const bool limit = givenNormals == cage.variables.end();
     const VornScene::PrimitiveVariable& uv = cage.variables.at("uv");
     const std::vector<Imath::V2f>& uvs =
         static_cast<const Vorn::V2fVectorData*>(uv.data.get())->readable();
@@ -110,20 +127,39 @@ renderer::MeshObject* openSubdivAndLoop(const VornScene::MeshPrimitive& cage, in
     using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
     const std::unique_ptr<Far::TopologyRefiner> refiner(
         Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_CATMARK, scheme)));
-    refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(level));
+    Far::TopologyRefiner::UniformOptions uniform(level);
+    uniform.fullTopologyInLastLevel = limit;
+    refiner->RefineUniform(uniform);
     const Far::PrimvarRefiner primvars(*refiner);
 
     std::vector<Imath::V3f> points(size_t(refiner->GetNumVerticesTotal()));
     std::vector<Imath::V3f> normals(points.size());
     std::vector<Imath::V2f> texCoords(size_t(refiner->GetNumFVarValuesTotal(0)));
     std::copy(p.begin(), p.end(), points.begin());
-    std::copy(n.begin(), n.end(), normals.begin());
     std::copy(uvs.begin(), uvs.end(), texCoords.begin());
     const size_t lastPoint = refineInPlace(primvars, points, false);
-    refineInPlace(primvars, normals, false);
+    const Far::TopologyLevel& last = refiner->GetLevel(level);
+    if (limit)
+    {
+        std::vector<Imath::V3f> dv(size_t(last.GetNumVertices()));
+        Discard positions;
+        Accumulator<Imath::V3f> du{normals.data() + lastPoint};
+        Accumulator<Imath::V3f> tangents{dv.data()};
+        primvars.Limit(Accumulator<Imath::V3f>{points.data() + lastPoint}, positions, du, tangents);
+        for (size_t i = 0; i < dv.size(); ++i)
+        {
+            normals[lastPoint + i] = normals[lastPoint + i].cross(dv[i]);
+        }
+    }
+    else
+    {
+        const std::vector<Imath::V3f>& n =
+            static_cast<const Points*>(givenNormals->second.data.get())->readable();
+        std::copy(n.begin(), n.end(), normals.begin());
+        refineInPlace(primvars, normals, false);
+    }
     const size_t lastUV = refineInPlace(primvars, texCoords, true);
 
-    const Far::TopologyLevel& last = refiner->GetLevel(level);
     std::vector<int> sizes(size_t(last.GetNumFaces()), 4);
     std::vector<int> ids;
     std::vector<int> uvIndices;
@@ -155,10 +191,16 @@ double timed(Convert&& convert)
     return seconds;
 }
 
+// A cage of state.range(0) quads refined state.range(1) times; with state.range(2), without "N",
+// whose normals then come from the limit surface.
 void BM_SubdivisionQuads(benchmark::State& state)
 {
     const VornScene::MeshPrimitivePtr cage = MeshBaseline::makeMesh(
         MeshBaseline::Faces::Quads, size_t(state.range(0)), 0.0f, "catmullClark");
+    if (state.range(2))
+    {
+        cage->variables.erase("N");
+    }
     VornAppleseed::SubdivisionOptions options;
     options.level = int(state.range(1));
     const auto ours = [&] { return VornAppleseed::MeshAlgo::convert(cage.get(), options); };
@@ -169,7 +211,8 @@ void BM_SubdivisionQuads(benchmark::State& state)
         const foundation::auto_release_ptr<renderer::MeshObject> b(baseline());
         if (a->get_vertex_count() != b->get_vertex_count() ||
             a->get_triangle_count() != b->get_triangle_count() ||
-            a->get_tex_coords_count() != b->get_tex_coords_count())
+            a->get_tex_coords_count() != b->get_tex_coords_count() ||
+            a->get_vertex_normal_count() != b->get_vertex_normal_count())
         {
             state.SkipWithError("the baseline's mesh differs from the conversion's");
             return;
@@ -205,12 +248,17 @@ void BM_SubdivisionQuads(benchmark::State& state)
 
 void cagesAndLevels(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ArgNames({"faces", "level"})->UseManualTime()->Unit(benchmark::kMillisecond);
-    for (const int64_t faces : {1000, 10000})
+    benchmark->ArgNames({"faces", "level", "limit_normals"})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    for (const int64_t limit : {0, 1})
     {
-        for (const int64_t level : {1, 2, 3})
+        for (const int64_t faces : {1000, 10000})
         {
-            benchmark->Args({faces, level});
+            for (const int64_t level : {1, 2, 3})
+            {
+                benchmark->Args({faces, level, limit});
+            }
         }
     }
 }
