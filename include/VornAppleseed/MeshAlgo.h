@@ -158,6 +158,8 @@ convert(const std::vector<boost::intrusive_ptr<Vorn::Object>>& samples);
 // - "Subdivision boundary rule <n> is unknown." and "Subdivision face-varying rule <n> is
 //   unknown." for a rule outside its enumeration, with a mesh to refine;
 // - "Subdivision level <l> would make <n> faces, more than the 536870911 that can be indexed.";
+// - "OpenSubdiv could not build the mesh's topology." should OpenSubdiv refuse a cage after all
+//   (what it refuses is warned about or refused before it is asked);
 // - the exceptions of convert(object), "P" and the vertex ids checked on the cage.
 VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object,
                                                 const SubdivisionOptions& options);
