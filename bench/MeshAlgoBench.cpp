@@ -8,6 +8,7 @@
 // and, where they apply, keys_vs_loop (the time of the deformation keys alone, over the loop's)
 // and vs_direct4 (resampling 3 samples to 4, over converting 4 fitting samples).
 
+#include "BenchRatio.h"
 #include "MeshBaseline.h"
 
 #include "VornAppleseed/MeshAlgo.h"
@@ -181,40 +182,14 @@ double timedCopy(const std::vector<char>& source)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The ratio of two times over a benchmark's iterations: the median of the iterations' own
-// ratios. The two times of an iteration are taken right after each other and share the machine's
-// load of the moment; the median drops the iterations that a burst of load split, where a ratio of
-// sums would keep them.
-class Ratio
-{
-public:
-    void add(double numerator, double denominator) { m_values.push_back(numerator / denominator); }
-
-    // Not a number before the first iteration.
-    double median() const
-    {
-        if (m_values.empty())
-        {
-            return std::numeric_limits<double>::quiet_NaN();
-        }
-        std::vector<double> values = m_values;
-        std::sort(values.begin(), values.end());
-        const size_t half = values.size() / 2;
-        return values.size() % 2 ? values[half] : 0.5 * (values[half - 1] + values[half]);
-    }
-
-private:
-    std::vector<double> m_values;
-};
-
 // What a benchmark's iterations measured, turned into its counters at the end.
 struct Totals
 {
     double ours = 0;
     double peak = 0;
     size_t iterations = 0;
-    Ratio vsLoop;
-    Ratio vsCopy;
+    BenchRatio::Ratio vsLoop;
+    BenchRatio::Ratio vsCopy;
 
     // One iteration's times of the conversion, the loop and the copy.
     void add(double oursSeconds, double loopSeconds, double copySeconds, double peakRatio)
@@ -275,7 +250,7 @@ void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
     timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
-    Ratio vsFanned;
+    BenchRatio::Ratio vsFanned;
     // Whichever of two large conversions runs first after the others' memory was freed can wait
     // for the kernel to assemble huge pages again, which at 10^7 faces swings the ratio from 0.8
     // to 2: the conversion and the loop take turns to go first, across repetitions too.
@@ -363,7 +338,7 @@ void BM_Deformation(benchmark::State& state)
     timed([&] { return VornAppleseed::MeshAlgo::convert(samples); }, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
-    Ratio keysVsLoop;
+    BenchRatio::Ratio keysVsLoop;
     for (auto _ : state)
     {
         double peak = 0;
@@ -396,7 +371,7 @@ void BM_Resample3To4(benchmark::State& state)
     timed(resampled, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
-    Ratio vsDirect;
+    BenchRatio::Ratio vsDirect;
     for (auto _ : state)
     {
         double peak = 0;

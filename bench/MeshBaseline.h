@@ -29,43 +29,50 @@ inline renderer::GVector3 unit(const Imath::V3f& v)
     return renderer::GVector3(v.x * r, v.y * r, v.z * r);
 }
 
-// The static mesh object; `corners`, when given, holds three corner positions (into the vertex
-// ids) per triangle in place of the fan.
-inline renderer::MeshObject* convert(const VornScene::MeshPrimitive& mesh,
+// The arrays of a mesh of that layout, wherever they are held: "P" and "N" per vertex, "uv" values
+// and their index per face corner, face sizes and vertex ids.
+struct Arrays
+{
+    const Imath::V3f* p;
+    size_t pointCount;
+    const Imath::V2f* uvs;
+    size_t uvCount;
+    const int* uvIndices;
+    const Imath::V3f* n;
+    size_t normalCount;
+    const std::vector<int>& sizes;
+    const std::vector<int>& ids;
+};
+
+// The static mesh object of `arrays`; `corners`, when given, holds three corner positions (into the
+// vertex ids) per triangle in place of the fan.
+inline renderer::MeshObject* convert(const Arrays& arrays,
                                      const std::vector<std::uint32_t>* corners = nullptr)
 {
-    using Points = Vorn::TypedData<std::vector<Imath::V3f>>;
-    const std::vector<Imath::V3f>& p =
-        static_cast<const Points*>(mesh.variables.at("P").data.get())->readable();
-    const VornScene::PrimitiveVariable& uv = mesh.variables.at("uv");
-    const std::vector<Imath::V2f>& uvs =
-        static_cast<const Vorn::V2fVectorData*>(uv.data.get())->readable();
-    const int* uvIndices = uv.indices->readable().data();
-    const std::vector<Imath::V3f>& n =
-        static_cast<const Points*>(mesh.variables.at("N").data.get())->readable();
-    const std::vector<int>& sizes = mesh.verticesPerFace()->readable();
-    const int* ids = mesh.vertexIds()->readable().data();
+    const int* uvIndices = arrays.uvIndices;
+    const std::vector<int>& sizes = arrays.sizes;
+    const int* ids = arrays.ids.data();
 
     foundation::auto_release_ptr<renderer::MeshObject> object =
         renderer::MeshObjectFactory().create("mesh", renderer::ParamArray());
     const std::uint32_t slot = static_cast<std::uint32_t>(object->push_material_slot("default"));
-    object->reserve_vertices(p.size());
-    for (const Imath::V3f& v : p)
+    object->reserve_vertices(arrays.pointCount);
+    for (const Imath::V3f* v = arrays.p; v != arrays.p + arrays.pointCount; ++v)
     {
-        object->push_vertex(renderer::GVector3(v.x, v.y, v.z));
+        object->push_vertex(renderer::GVector3(v->x, v->y, v->z));
     }
-    object->reserve_tex_coords(uvs.size());
-    for (const Imath::V2f& v : uvs)
+    object->reserve_tex_coords(arrays.uvCount);
+    for (const Imath::V2f* v = arrays.uvs; v != arrays.uvs + arrays.uvCount; ++v)
     {
-        object->push_tex_coords(renderer::GVector2(v.x, v.y));
+        object->push_tex_coords(renderer::GVector2(v->x, v->y));
     }
-    object->reserve_vertex_normals(n.size());
-    for (const Imath::V3f& v : n)
+    object->reserve_vertex_normals(arrays.normalCount);
+    for (const Imath::V3f* v = arrays.n; v != arrays.n + arrays.normalCount; ++v)
     {
-        object->push_vertex_normal(unit(v));
+        object->push_vertex_normal(unit(*v));
     }
 
-    const size_t triangles = mesh.vertexIds()->readable().size() - 2 * sizes.size();
+    const size_t triangles = arrays.ids.size() - 2 * sizes.size();
     object->reserve_triangles(triangles);
     renderer::Triangle record;
     record.m_pa = slot;
@@ -100,6 +107,24 @@ inline renderer::MeshObject* convert(const VornScene::MeshPrimitive& mesh,
         }
     }
     return object.release();
+}
+
+// The static mesh object of `mesh`, as convert(arrays).
+inline renderer::MeshObject* convert(const VornScene::MeshPrimitive& mesh,
+                                     const std::vector<std::uint32_t>* corners = nullptr)
+{
+    using Points = Vorn::TypedData<std::vector<Imath::V3f>>;
+    const VornScene::PrimitiveVariable& uv = mesh.variables.at("uv");
+    const std::vector<Imath::V3f>& p =
+        static_cast<const Points*>(mesh.variables.at("P").data.get())->readable();
+    const std::vector<Imath::V2f>& uvs =
+        static_cast<const Vorn::V2fVectorData*>(uv.data.get())->readable();
+    const std::vector<Imath::V3f>& n =
+        static_cast<const Points*>(mesh.variables.at("N").data.get())->readable();
+    return convert({p.data(), p.size(), uvs.data(), uvs.size(), uv.indices->readable().data(),
+                    n.data(), n.size(), mesh.verticesPerFace()->readable(),
+                    mesh.vertexIds()->readable()},
+                   corners);
 }
 
 // Writes one key per sample after the first, from its vertex "P" and "N".
@@ -175,8 +200,10 @@ enum class Faces
 };
 
 // A mesh of about `faceCount` faces of `kind` with vertex "P" and "N" and face-varying "uv"
-// indexed by vertex id, every position moved by `offset` in z so that samples differ.
-inline VornScene::MeshPrimitivePtr makeMesh(Faces kind, size_t faceCount, float offset = 0.0f)
+// indexed by vertex id, every position moved by `offset` in z so that samples differ, of the
+// surface scheme `interpolation`.
+inline VornScene::MeshPrimitivePtr makeMesh(Faces kind, size_t faceCount, float offset = 0.0f,
+                                            const char* interpolation = "linear")
 {
     std::vector<int> sizes;
     std::vector<int> ids;
@@ -237,7 +264,7 @@ inline VornScene::MeshPrimitivePtr makeMesh(Faces kind, size_t faceCount, float 
     }
     VornScene::MeshPrimitivePtr mesh =
         new VornScene::MeshPrimitive(new Vorn::IntVectorData(sizes), new Vorn::IntVectorData(ids),
-                                     "linear", new Vorn::V3fVectorData(p));
+                                     interpolation, new Vorn::V3fVectorData(p));
     mesh->variables["uv"] =
         VornScene::PrimitiveVariable(VornScene::PrimitiveVariable::FaceVarying,
                                      new Vorn::V2fVectorData(uvs), new Vorn::IntVectorData(ids));

@@ -37,6 +37,13 @@ else()
     set(VORNAPPLESEED_PC_LIBS " -l${vorn_pc_layer_name}")
 endif()
 
+# OpenSubdiv is linked by the shared library itself: a link against it needs nothing more, a static
+# one would.
+set(VORNAPPLESEED_PC_LIBS_PRIVATE "")
+if(VORNAPPLESEED_WITH_OPENSUBDIV)
+    set(VORNAPPLESEED_PC_LIBS_PRIVATE "Libs.private: -losdCPU")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vornappleseed.pc.in
     ${PROJECT_BINARY_DIR}/vornappleseed.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vornappleseed.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

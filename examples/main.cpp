@@ -1,7 +1,8 @@
 // vornappleseed-example: a renderer back-end's view of VornAppleseed, on a model file.
 //
 // It loads the polygon meshes of a model file (any format assimp reads), gives each a second,
-// moved motion sample and converts it into an appleseed mesh object with deformation keys; then it
+// moved motion sample and converts it into an appleseed mesh object with deformation keys (with
+// --subdivide, refined as a Catmull-Clark cage first); then it
 // converts a thin-lens camera, a moving transform, an OSL network with a component connection,
 // colours and textures, and renders the tiles of a small frame through the progress callback with
 // the log target registered. The report goes to standard output; a failure is one line on
@@ -14,6 +15,7 @@
 #include "VornAppleseed/ObjectAlgo.h"
 #include "VornAppleseed/ProgressTileCallback.h"
 #include "VornAppleseed/ShaderNetworkAlgo.h"
+#include "VornAppleseed/SubdivisionOptions.h"
 #include "VornAppleseed/TextureAlgo.h"
 #include "VornAppleseed/TransformAlgo.h"
 #include "VornAppleseed/VornLogTarget.h"
@@ -66,7 +68,7 @@ const char* const kDefaultModel = VORNAPPLESEED_EXAMPLE_MODEL;
 
 void printUsage(std::ostream& out)
 {
-    out << "Usage: vornappleseed-example [model-file]\n"
+    out << "Usage: vornappleseed-example [--subdivide LEVEL] [model-file]\n"
            "       vornappleseed-example --help\n"
            "\n"
            "Plays a renderer back-end translating a scene with VornAppleseed. It loads the\n"
@@ -77,10 +79,12 @@ void printUsage(std::ostream& out)
            "keeping their polygons, with \"P\", and \"N\" and \"uv\" (face-varying, \"uv\" "
            "indexed)\n"
            "when the file has them. Each mesh gets a second motion sample, moved along x, and\n"
-           "becomes an appleseed mesh object with deformation keys. Then a thin-lens camera, a\n"
-           "moving transform, an OSL network with a component connection, colours and textures\n"
-           "are converted, and the tiles of a small frame are rendered through the progress\n"
-           "callback with the log target registered.\n"
+           "becomes an appleseed mesh object with deformation keys. With --subdivide, every mesh\n"
+           "is taken as a Catmull-Clark subdivision cage and refined LEVEL times (0 to 8) with\n"
+           "OpenSubdiv first, its normals from the limit surface where the file has none.\n"
+           "Then a thin-lens camera, a moving transform, an OSL network with a component\n"
+           "connection, colours and textures are converted, and the tiles of a small frame are\n"
+           "rendered through the progress callback with the log target registered.\n"
            "\n"
            "Prints: per mesh its faces, triangles, vertices, normals, uvs and motion keys; the\n"
            "conversion throughput in faces per second; the camera's model and parameters; the\n"
@@ -159,9 +163,20 @@ VornScene::MeshPrimitivePtr movedCopy(const VornScene::MeshPrimitive& mesh)
     return moved;
 }
 
-// Converts every mesh of the file with its moved second sample and reports each; a mesh that the
-// library refuses is reported with the reason and the others go on. Returns how many were refused.
-size_t convertMeshes(const std::string& fileName)
+// `mesh`'s faces and variables as a Catmull-Clark subdivision cage.
+VornScene::MeshPrimitivePtr asCage(const VornScene::MeshPrimitive& mesh)
+{
+    VornScene::MeshPrimitivePtr cage =
+        new VornScene::MeshPrimitive(mesh.verticesPerFace(), mesh.vertexIds(), "catmullClark");
+    cage->variables = mesh.variables;
+    return cage;
+}
+
+// Converts every mesh of the file with its moved second sample and reports each, refined as
+// `subdivision` says when it is given; a mesh that the library refuses is reported with the
+// reason and the others go on. Returns how many were refused.
+size_t convertMeshes(const std::string& fileName,
+                     const VornAppleseed::SubdivisionOptions* subdivision)
 {
     const ModelLoader::Model model = ModelLoader::load(fileName);
     std::cout << "Model " << fileName << ": " << model.meshes.size() << " polygon mesh"
@@ -171,12 +186,19 @@ size_t convertMeshes(const std::string& fileName)
         std::cout << " (" << model.skippedMeshes << " of points or lines only skipped)";
     }
     std::cout << "\n";
+    if (subdivision)
+    {
+        std::cout << "Subdivision: level " << subdivision->level
+                  << ", each mesh refined as a Catmull-Clark cage\n";
+    }
 
     // Both motion samples of every mesh exist before the clock starts: only the conversions count.
+    std::vector<VornScene::MeshPrimitivePtr> meshes;
     std::vector<VornScene::MeshPrimitivePtr> moved;
     for (const ModelLoader::Mesh& mesh : model.meshes)
     {
-        moved.push_back(movedCopy(*mesh.primitive));
+        meshes.push_back(subdivision ? asCage(*mesh.primitive) : mesh.primitive);
+        moved.push_back(movedCopy(*meshes.back()));
     }
 
     size_t faces = 0;
@@ -184,14 +206,17 @@ size_t convertMeshes(const std::string& fileName)
     std::chrono::steady_clock::duration conversionTime{};
     for (size_t i = 0; i < model.meshes.size(); ++i)
     {
-        const VornScene::MeshPrimitive& mesh = *model.meshes[i].primitive;
+        const VornScene::MeshPrimitive& mesh = *meshes[i];
         std::cout << "  mesh \"" << model.meshes[i].name << "\": faces " << mesh.numFaces();
         foundation::auto_release_ptr<renderer::Object> object;
         try
         {
             const auto start = std::chrono::steady_clock::now();
-            object.reset(VornAppleseed::ObjectAlgo::convert({&mesh, moved[i].get()}, {0.0f, 1.0f},
-                                                            0.0f, 1.0f));
+            const std::vector<const Vorn::Object*> samples = {&mesh, moved[i].get()};
+            object.reset(subdivision ? VornAppleseed::ObjectAlgo::convert(samples, {0.0f, 1.0f},
+                                                                          0.0f, 1.0f, *subdivision)
+                                     : VornAppleseed::ObjectAlgo::convert(samples, {0.0f, 1.0f},
+                                                                          0.0f, 1.0f));
             conversionTime += std::chrono::steady_clock::now() - start;
         }
         catch (const Vorn::Exception& e)
@@ -375,7 +400,7 @@ private:
     VornAppleseed::VornLogTarget* m_target;
 };
 
-int run(const std::string& fileName)
+int run(const std::string& fileName, const VornAppleseed::SubdivisionOptions* subdivision)
 {
     boost::intrusive_ptr<ReportHandler> handler = new ReportHandler();
     const Vorn::MessageHandler::Scope handlerScope(handler);
@@ -384,7 +409,7 @@ int run(const std::string& fileName)
     size_t refused = 0;
     try
     {
-        refused = convertMeshes(fileName);
+        refused = convertMeshes(fileName, subdivision);
         convertCamera();
         convertTransform();
         convertMaterial();
@@ -414,20 +439,63 @@ int run(const std::string& fileName)
     return 0;
 }
 
+// The command line: [--subdivide LEVEL] [model-file], or --help alone. False for anything else.
+struct CommandLine
+{
+    bool help = false;
+    std::string fileName = kDefaultModel;
+    bool subdivide = false;
+    VornAppleseed::SubdivisionOptions subdivision;
+
+    bool parse(const std::vector<std::string>& args)
+    {
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+        {
+            help = true;
+            return true;
+        }
+        size_t files = 0;
+        for (size_t i = 0; i < args.size(); ++i)
+        {
+            if (args[i] == "--subdivide" && !subdivide && i + 1 < args.size())
+            {
+                // Any whole number: the library says which levels it takes.
+                std::istringstream level(args[++i]);
+                subdivide = true;
+                if (!(level >> subdivision.level) || !level.eof())
+                {
+                    return false;
+                }
+            }
+            else if (args[i].empty() || args[i][0] != '-')
+            {
+                fileName = args[i];
+                ++files;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        return files <= 1;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+    CommandLine commandLine;
+    if (!commandLine.parse(std::vector<std::string>(argv + 1, argv + argc)))
+    {
+        std::cerr << "error: expected one model file at most, and no option but --help or "
+                     "--subdivide LEVEL (a whole number)\n";
+        return 2;
+    }
+    if (commandLine.help)
     {
         printUsage(std::cout);
         return 0;
     }
-    if (args.size() > 1 || (args.size() == 1 && !args[0].empty() && args[0][0] == '-'))
-    {
-        std::cerr << "error: expected one model file at most, and no option but --help\n";
-        return 2;
-    }
-    return run(args.empty() ? kDefaultModel : args[0]);
+    return run(commandLine.fileName, commandLine.subdivide ? &commandLine.subdivision : nullptr);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite: formatting, a strict build (warnings as errors, AddressSanitizer with
 # LeakSanitizer, UBSan) and every test under CTest, then the same tests built against a system
-# appleseed (a stand-in install, without sanitizers to keep it quick), every test that starts
-# threads again under ThreadSanitizer, and a short run of every fuzzer. Installs missing packages
-# first.
+# appleseed (a stand-in install, without sanitizers to keep it quick, and without OpenSubdiv so
+# that a build without subdivision is proven too), every test that starts threads again under
+# ThreadSanitizer, and a short run of every fuzzer. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +44,8 @@ echo "== System appleseed"
 # The bundled layer, configured on its own, lays itself out as an appleseed 2.1 install
 # (include/{foundation,renderer,main}, lib/libappleseed.so). It goes into a temporary prefix only;
 # the library and its tests are then built against it as against a real appleseed, and the
-# installed-package tests build the consumer against the result.
+# installed-package tests build the consumer against the result. This build also leaves OpenSubdiv
+# out, which every other one has.
 system="build-test-system"
 rm -rf "$system"
 cmake -S appleseed -B "$system/appleseed" -DCMAKE_BUILD_TYPE=Release \
@@ -53,6 +54,7 @@ cmake --build "$system/appleseed" --parallel "$jobs"
 cmake --install "$system/appleseed" --prefix "$system/appleseed-2.1"
 cmake -S . -B "$system/build" -DCMAKE_BUILD_TYPE=Release -DVORNAPPLESEED_WARNINGS_AS_ERRORS=ON \
     -DVORNAPPLESEED_BUILD_BENCHMARKS=OFF -DVORNAPPLESEED_USE_SYSTEM_APPLESEED=ON \
+    -DVORNAPPLESEED_WITH_OPENSUBDIV=OFF \
     -DAPPLESEED_INCLUDE_DIR="$PWD/$system/appleseed-2.1/include" \
     -DAPPLESEED_LIBRARY_DIR="$PWD/$system/appleseed-2.1/lib" \
     -DAPPLESEED_DEPENDENCY_INCLUDE_DIRS="/usr/include/Imath"

@@ -15,6 +15,7 @@
 #include "VornAppleseed/ParameterAlgo.h"
 #include "VornAppleseed/ProgressTileCallback.h"
 #include "VornAppleseed/ShaderNetworkAlgo.h"
+#include "VornAppleseed/SubdivisionOptions.h"
 #include "VornAppleseed/TransformAlgo.h"
 #include "VornAppleseed/VornLogTarget.h"
 
@@ -58,6 +59,8 @@ struct Scene
 {
     VornScene::MeshPrimitivePtr mesh;
     std::vector<Vorn::ConstObjectPtr> samples;
+    // The same as subdivision cages, creased.
+    std::vector<Vorn::ConstObjectPtr> cages;
     VornScene::CameraPtr camera;
     VornScene::ShaderNetworkPtr network;
 
@@ -84,6 +87,10 @@ struct Scene
                 point.z += lift;
             setVariable(sample.get(), "P", PrimitiveVariable::Vertex, MeshTestUtils::v3fs(p));
             samples.push_back(sample);
+            VornScene::MeshPrimitivePtr cage = MeshTestUtils::asCatmullClark(*sample);
+            cage->setCreases(MeshTestUtils::ints({3}), MeshTestUtils::ints({0, 1, 2}),
+                             MeshTestUtils::floats({2.0f}));
+            cages.push_back(cage);
         }
 
         camera = new VornScene::Camera();
@@ -147,6 +154,21 @@ std::string convertScene(const Scene& scene)
     const auto_release_ptr<renderer::Object> moving(
         VornAppleseed::ObjectAlgo::convert(samples, {0.0f, 0.25f, 1.0f}, 0.0f, 1.0f));
     describe(out, static_cast<const renderer::MeshObject&>(*moving));
+
+#if VORNAPPLESEED_TEST_OPENSUBDIV
+    // Refined with OpenSubdiv, static and moving; the cages warn as the mesh does.
+    VornAppleseed::SubdivisionOptions options;
+    options.level = 2;
+    std::vector<const Vorn::Object*> cages;
+    for (const Vorn::ConstObjectPtr& cage : scene.cages)
+        cages.push_back(cage.get());
+    const auto_release_ptr<renderer::Object> refined(
+        VornAppleseed::ObjectAlgo::convert(cages[0], options));
+    describe(out, static_cast<const renderer::MeshObject&>(*refined));
+    const auto_release_ptr<renderer::Object> refinedMoving(
+        VornAppleseed::ObjectAlgo::convert(cages, {0.0f, 0.25f, 1.0f}, 0.0f, 1.0f, options));
+    describe(out, static_cast<const renderer::MeshObject&>(*refinedMoving));
+#endif
 
     const auto_release_ptr<renderer::Camera> camera(
         VornAppleseed::CameraAlgo::convert(scene.camera.get()));

@@ -38,6 +38,11 @@ inline Vorn::IntVectorDataPtr ints(std::vector<int> values)
     return new Vorn::IntVectorData(std::move(values));
 }
 
+inline Vorn::FloatVectorDataPtr floats(std::vector<float> values)
+{
+    return new Vorn::FloatVectorData(std::move(values));
+}
+
 inline Vorn::V3fVectorDataPtr v3fs(std::vector<Imath::V3f> values)
 {
     return new Vorn::V3fVectorData(std::move(values));
@@ -77,6 +82,16 @@ inline VornScene::MeshPrimitivePtr twoTriangles()
 inline VornScene::MeshPrimitivePtr twoQuads()
 {
     return makeMesh({4, 4}, {0, 1, 4, 3, 1, 2, 5, 4}, points(6));
+}
+
+// `mesh`'s faces and variables (its variables' data shared) as a subdivision cage: a mesh of
+// interpolation "catmullClark", without creases or corners.
+inline VornScene::MeshPrimitivePtr asCatmullClark(const VornScene::MeshPrimitive& mesh)
+{
+    VornScene::MeshPrimitivePtr cage =
+        new VornScene::MeshPrimitive(mesh.verticesPerFace(), mesh.vertexIds(), "catmullClark");
+    cage->variables = mesh.variables;
+    return cage;
 }
 
 // The samples as the raw-pointer overloads take them.

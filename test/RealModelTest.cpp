@@ -3,6 +3,7 @@
 // covering exactly the face.
 
 #include "VornAppleseed/MeshAlgo.h"
+#include "VornAppleseed/SubdivisionOptions.h"
 
 #include "MeshTestUtils.h"
 #include "ModelLoader.h"
@@ -14,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 
 using namespace MeshTestUtils;
 using namespace TestUtils;
@@ -95,3 +98,96 @@ TEST_P(RealModels, ConvertToMeshesAppleseedCanUse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealModels, testing::ValuesIn(RealModelFiles), CaseName());
+
+#if VORNAPPLESEED_TEST_OPENSUBDIV
+
+namespace
+{
+
+struct CageCase
+{
+    const char* name;
+    const char* file;
+    // Whether the file's quads close up (each edge shared by two faces), so the refined mesh must.
+    bool closed;
+};
+
+// Models whose meshes are all quads, read as subdivision cages: with their normals and uvs, as the
+// files give them.
+const CageCase CageCases[] = {
+    {"SphereCollada", "Collada/sphere.dae", false},
+    {"TorusBlend", "BLEND/TorusLightsCams_250_compressed.blend", true},
+    {"SuzanneBlend", "BLEND/Suzanne_248.blend", false},
+    {"EarthLwo", "LWO/LWO2/MappingModes/earth_uv_cylindrical_y.lwo", false},
+    {"CubeFbx", "FBX/animation_with_skeleton.fbx", true},
+    {"HumanBlend", "BLEND/HUMAN.blend", true},
+};
+
+class RealCages : public testing::TestWithParam<CageCase>
+{
+};
+
+// The number of triangles on each undirected edge; two everywhere on a closed mesh.
+std::map<std::pair<std::uint32_t, std::uint32_t>, int> edgeUses(const renderer::MeshObject& mesh)
+{
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
+    {
+        const auto f = fieldsOf(mesh.get_triangle(t));
+        for (size_t k = 0; k < 3; ++k)
+        {
+            ++uses[std::minmax(f[k], f[(k + 1) % 3])];
+        }
+    }
+    return uses;
+}
+
+} // namespace
+
+TEST_P(RealCages, RefineWithoutWarnings)
+{
+    const CageCase& c = GetParam();
+    const std::string file = std::string(VORN_TEST_MODELS) + "/" + c.file;
+    if (!std::ifstream(file))
+    {
+        GTEST_SKIP() << file << " is not installed (Debian package assimp-testmodels)";
+    }
+    const ModelLoader::Model model = ModelLoader::load(file);
+    size_t cages = 0;
+    for (const ModelLoader::Mesh& mesh : model.meshes)
+    {
+        const VornScene::MeshPrimitive& primitive = *mesh.primitive;
+        if (primitive.minVerticesPerFace() != 4 || primitive.maxVerticesPerFace() != 4)
+        {
+            continue;
+        }
+        ++cages;
+        SCOPED_TRACE(mesh.name);
+        const VornScene::MeshPrimitivePtr cage = asCatmullClark(primitive);
+        for (const int level : {1, 2})
+        {
+            SCOPED_TRACE(level);
+            VornAppleseed::SubdivisionOptions options;
+            options.level = level;
+            CapturedMessages messages;
+            const foundation::auto_release_ptr<renderer::MeshObject> refined(
+                VornAppleseed::MeshAlgo::convert(cage.get(), options));
+            EXPECT_TRUE(messages.lines().empty()) << messages.lines().front();
+            EXPECT_TRUE(meetsAppleseedInvariants(*refined));
+            EXPECT_EQ(refined->get_triangle_count(), 2 * primitive.vertexIds()->readable().size()
+                                                         << (2 * (level - 1)));
+            if (c.closed)
+            {
+                for (const auto& [edge, count] : edgeUses(*refined))
+                {
+                    ASSERT_EQ(count, 2) << edge.first << "-" << edge.second;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cages, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RealCages, testing::ValuesIn(CageCases), CaseName());
+
+#endif // VORNAPPLESEED_TEST_OPENSUBDIV

@@ -17,6 +17,11 @@ namespace renderer
 class MeshObject;
 } // namespace renderer
 
+namespace VornAppleseed
+{
+struct SubdivisionOptions;
+} // namespace VornAppleseed
+
 // Mesh primitives to appleseed mesh objects, static or with deformation keys.
 //
 // Principles: every function returns a new renderer::MeshObject named "mesh", with no parameters
@@ -55,6 +60,38 @@ class MeshObject;
 // and, of each later motion sample i of a deforming conversion, for its normals and tangents:
 // - "Variable \"<name>\" of motion sample <i> has values that are not finite - <k> of <n> <what>
 //   stored as unit directions." (once per variable and sample)
+//
+// Subdivision (the entries with SubdivisionOptions): a mesh whose interpolation() is "catmullClark"
+// is refined options.level times with OpenSubdiv's Catmull-Clark scheme and the options' rules,
+// its creases and corners honoured, and the refined mesh (all quads) is converted as above, so its
+// warnings speak of the refined mesh. Level 0, and a mesh of any other scheme, converts exactly as
+// the entries without options do. Only what the conversion reads is refined:
+// - "P": the refined vertices (not moved to the limit surface);
+// - "uv" of Vertex or Varying interpolation: refined with the scheme's rules or linearly, one value
+//   per refined vertex; FaceVarying: through a face-varying channel of its own, by the options'
+//   face-varying rule, kept indexed;
+// - "N": refined as "uv" is (FaceVarying values stored one per refined corner) and normalised by
+//   the rule above; without "N", the normal of the limit surface at every refined vertex: the
+//   cross product of its two limit tangents, on the side around which the faces turn
+//   counter-clockwise;
+// - "uTangent" of Vertex or Varying interpolation: refined as "uv" is.
+// Values are read through their index array where they have one, as the toolkit defines it (the
+// entries without options do not consult the index array of "N"). A variable of a type or an
+// interpolation the conversion does not take is handed on as it is, and is warned about or skipped
+// exactly as for the cage; one whose values or indices do not cover the cage is left out with the
+// warnings above, their counts the cage's. The mesh's other variables are not carried. A mesh
+// without faces converts as it is.
+//
+// Warned when refining, and the conversion goes on:
+// - "Mesh is not manifold at <e> edges and <v> vertices - refined with them made sharp." (edges
+//   of three or more faces, of faces of opposite winding or twice in one face, and the vertices
+//   where faces meet in more than one fan; OpenSubdiv makes them infinitely sharp)
+// - "Mesh has <k> crease edges between vertices that share no edge, the first from vertex <a> to
+//   vertex <b> - refined without them."
+// - "Mesh has a face of <n> vertices, more than the 65535 that subdivision takes - converted
+//   without refining."
+// - "Mesh has vertex <v> in more than 32767 face corners, more than subdivision takes - converted
+//   without refining."
 
 namespace VornAppleseed
 {
@@ -120,6 +157,36 @@ VORNAPPLESEED_API renderer::MeshObject* convert(const std::vector<const Vorn::Ob
 // MotionAlgo::resamplePrimitiveKeys produces); behaves identically.
 VORNAPPLESEED_API renderer::MeshObject*
 convert(const std::vector<boost::intrusive_ptr<Vorn::Object>>& samples);
+
+// convert(object) of `object` refined by `options` (see Subdivision above); exactly
+// convert(object) when it is not refined. Throws Vorn::Exception:
+// - "Subdivision level <n> is outside 0 to 8." (tested first, whatever the mesh);
+// - "Subdivision is off: VornAppleseed was built without OpenSubdiv." for a mesh to refine, in a
+//   build without OpenSubdiv;
+// - "Subdivision boundary rule <n> is unknown." and "Subdivision face-varying rule <n> is
+//   unknown." for a rule outside its enumeration, with a mesh to refine;
+// - "Subdivision level <l> would make <n> faces, more than the 536870911 that can be indexed.";
+// - "OpenSubdiv could not build the mesh's topology." should OpenSubdiv refuse a cage after all
+//   (what it refuses is warned about or refused before it is asked);
+// - the exceptions of convert(object), "P" and the vertex ids checked on the cage.
+VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object,
+                                                const SubdivisionOptions& options);
+
+// convert(samples) of the samples refined by `options`: when samples[0] is refined, every sample
+// is, with the one topology refiner of samples[0]'s faces, creases and corners (the other samples'
+// topology and scheme are not read), so the keys match the base vertex for vertex. A key's "N" and
+// "uTangent" are refined as the base's were, and where the base's "N" comes from the limit
+// surface so does every key's. Throws what convert(object, options) and convert(samples) throw,
+// and for a key whose "N" or "uTangent" cannot be refined as the base's (another interpolation,
+// another index array of face-varying values, values that do not cover the cage) "MeshPrimitive
+// \"<name>\" primitive variable has different interpolation than first deformation sample."
+VORNAPPLESEED_API renderer::MeshObject* convert(const std::vector<const Vorn::Object*>& samples,
+                                                const SubdivisionOptions& options);
+
+// The same for samples held by reference-counted pointers; behaves identically.
+VORNAPPLESEED_API renderer::MeshObject*
+convert(const std::vector<boost::intrusive_ptr<Vorn::Object>>& samples,
+        const SubdivisionOptions& options);
 
 } // namespace MeshAlgo
 } // namespace VornAppleseed

@@ -15,6 +15,11 @@ namespace renderer
 class Object;
 } // namespace renderer
 
+namespace VornAppleseed
+{
+struct SubdivisionOptions;
+} // namespace VornAppleseed
+
 // The door through which a renderer back-end hands toolkit objects to the library.
 //
 // Principles: the only kind of object converted is VornScene::MeshPrimitive (and classes derived
@@ -39,6 +44,13 @@ VORNAPPLESEED_API bool isPrimitiveSupported(const Vorn::Object* object);
 // through unchanged.
 VORNAPPLESEED_API renderer::Object* convert(const Vorn::Object* object);
 
+// convert(object) of a subdivision cage refined by `options` first, as
+// MeshAlgo::convert(object, options) (see MeshAlgo.h): the same object for level 0 or a mesh that
+// is not "catmullClark". Throws "AppleseedRenderer: Unsupported primitive" as convert(object)
+// does, then what MeshAlgo::convert(object, options) throws.
+VORNAPPLESEED_API renderer::Object* convert(const Vorn::Object* object,
+                                            const SubdivisionOptions& options);
+
 // The appleseed mesh object with deformation keys for one mesh given as `samples` at `times`,
 // shown over the shutter from `shutterOpen` to `shutterClose`. When the number of samples is a
 // power of two and the times match the shutter ends and are evenly spaced (each within a relative
@@ -59,6 +71,16 @@ VORNAPPLESEED_API renderer::Object* convert(const Vorn::Object* object);
 VORNAPPLESEED_API renderer::Object* convert(const std::vector<const Vorn::Object*>& samples,
                                             const std::vector<float>& times, float shutterOpen,
                                             float shutterClose);
+
+// The same with `options`: samples[0] a subdivision cage to refine (see MeshAlgo.h), the samples
+// are checked as above, resampled if their times ask for it (refinement is linear in the
+// positions, so resampled cages give the resampled refined meshes) and converted by
+// MeshAlgo::convert(samples, options); otherwise exactly the entry above. Throws "Subdivision
+// level <n> is outside 0 to 8." first, then the texts above and those of
+// MeshAlgo::convert(samples, options).
+VORNAPPLESEED_API renderer::Object* convert(const std::vector<const Vorn::Object*>& samples,
+                                            const std::vector<float>& times, float shutterOpen,
+                                            float shutterClose, const SubdivisionOptions& options);
 
 } // namespace ObjectAlgo
 } // namespace VornAppleseed

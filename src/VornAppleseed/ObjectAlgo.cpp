@@ -1,10 +1,12 @@
 #include "VornAppleseed/ObjectAlgo.h"
 
 #include "KeyPoses.h"
+#include "MeshSubdivision.h"
 #include "SampleCount.h"
 #include "SampleTimes.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
+#include "VornAppleseed/SubdivisionOptions.h"
 
 #include "Vorn/Exception.h"
 #include "Vorn/Object.h"
@@ -79,6 +81,25 @@ bool timesFitShutter(const std::vector<float>& times, float shutterOpen, float s
     return true;
 }
 
+// Throws what makes motion samples unconvertible before any mesh is read.
+void checkSamples(const std::vector<const Vorn::Object*>& samples, const std::vector<float>& times,
+                  float shutterOpen, float shutterClose)
+{
+    VornAppleseed::Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
+    if (!VornAppleseed::ObjectAlgo::isPrimitiveSupported(samples[0]))
+    {
+        throw Vorn::Exception(UnsupportedMotionPrimitive);
+    }
+    const Vorn::TypeId typeId = samples[0]->typeId();
+    for (size_t i = 1; i < samples.size(); ++i)
+    {
+        if (!samples[i] || samples[i]->typeId() != typeId)
+        {
+            throw Vorn::Exception("Inconsistent object types.");
+        }
+    }
+}
+
 } // namespace
 
 bool VornAppleseed::ObjectAlgo::isPrimitiveSupported(const Vorn::Object* object)
@@ -95,25 +116,22 @@ renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object)
     return MeshAlgo::convert(object);
 }
 
+renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object,
+                                                     const SubdivisionOptions& options)
+{
+    if (!isPrimitiveSupported(object))
+    {
+        throw Vorn::Exception(UnsupportedPrimitive);
+    }
+    return MeshAlgo::convert(object, options);
+}
+
 renderer::Object*
 VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& samples,
                                    const std::vector<float>& times, float shutterOpen,
                                    float shutterClose)
 {
-    Detail::checkSampleTimes(samples.size(), times, shutterOpen, shutterClose);
-    if (!isPrimitiveSupported(samples[0]))
-    {
-        throw Vorn::Exception(UnsupportedMotionPrimitive);
-    }
-    const Vorn::TypeId typeId = samples[0]->typeId();
-    for (size_t i = 1; i < samples.size(); ++i)
-    {
-        if (!samples[i] || samples[i]->typeId() != typeId)
-        {
-            throw Vorn::Exception("Inconsistent object types.");
-        }
-    }
-
+    checkSamples(samples, times, shutterOpen, shutterClose);
     if (timesFitShutter(times, shutterOpen, shutterClose))
     {
         return MeshAlgo::convert(samples);
@@ -136,4 +154,25 @@ VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& sampl
     std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
     MotionAlgo::resamplePrimitiveKeys(samples, times, shutterOpen, shutterClose, resampled);
     return MeshAlgo::convert(resampled);
+}
+
+renderer::Object*
+VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& samples,
+                                   const std::vector<float>& times, float shutterOpen,
+                                   float shutterClose, const SubdivisionOptions& options)
+{
+    // A cage to refine skips the direct keys of the entry without options: refinement is linear
+    // in the positions, so resampled cages refine to the resampled refined meshes.
+    if (!MeshAlgo::Detail::refinesMesh(samples.empty() ? nullptr : samples[0], options))
+    {
+        return convert(samples, times, shutterOpen, shutterClose);
+    }
+    checkSamples(samples, times, shutterOpen, shutterClose);
+    if (timesFitShutter(times, shutterOpen, shutterClose))
+    {
+        return MeshAlgo::convert(samples, options);
+    }
+    std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
+    MotionAlgo::resamplePrimitiveKeys(samples, times, shutterOpen, shutterClose, resampled);
+    return MeshAlgo::convert(resampled, options);
 }

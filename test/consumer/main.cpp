@@ -7,6 +7,7 @@
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
+#include "Vorn/Exception.h"
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/autoreleaseptr.h"
@@ -42,6 +43,27 @@ int main()
         VornAppleseed::MeshAlgo::convert(plane.get()));
     if (!mesh || mesh->get_vertex_count() != 9 || mesh->get_triangle_count() != 8)
         return fail("the plane did not become a mesh of 9 vertices and 8 triangles");
+
+    // The plane as a subdivision cage: refined once where the library has OpenSubdiv (16 quads of
+    // the 16 corners), refused with its message where it was built without.
+    const VornScene::MeshPrimitivePtr cage =
+        new VornScene::MeshPrimitive(plane->verticesPerFace(), plane->vertexIds(), "catmullClark");
+    cage->variables = plane->variables;
+    VornAppleseed::SubdivisionOptions options;
+    options.level = 1;
+    try
+    {
+        const foundation::auto_release_ptr<renderer::MeshObject> refined(
+            VornAppleseed::MeshAlgo::convert(cage.get(), options));
+        if (refined->get_triangle_count() != 32)
+            return fail("the refined plane did not become a mesh of 32 triangles");
+    }
+    catch (const Vorn::Exception& e)
+    {
+        if (std::strcmp(e.what(),
+                        "Subdivision is off: VornAppleseed was built without OpenSubdiv.") != 0)
+            return fail(e.what());
+    }
 
     VornScene::ShaderNetworkPtr network = new VornScene::ShaderNetwork();
     VornScene::ShaderPtr surface = new VornScene::Shader("as_disney_material", "osl:surface");

@@ -44,6 +44,7 @@ foundation::auto_release_ptr<renderer::Object> convertStill(const Vorn::Object* 
 foundation::auto_release_ptr<renderer::Object>
 convertMoving(const std::vector<const Vorn::Object*>& samples, const std::vector<float>& times,
               float shutterOpen, float shutterClose);
+foundation::auto_release_ptr<renderer::Object> convertSmooth(const Vorn::Object* object);
 foundation::auto_release_ptr<renderer::Camera>
 convertCamera(const VornScene::Camera* camera, const std::vector<float>& times,
               const std::vector<Imath::M44f>& cameraToWorld);
@@ -90,6 +91,26 @@ TEST(ReadmeTest, MeshesAndMotion)
         convertMoving({mesh.get(), later.get(), last.get()}, {0.0f, 0.3f, 1.0f}, 0.0f, 1.0f);
     EXPECT_EQ(static_cast<const renderer::MeshObject*>(moving.get())->get_motion_segment_count(),
               3u);
+}
+
+TEST(ReadmeTest, SubdivisionSurfaces)
+{
+    const VornScene::MeshPrimitivePtr mesh = plane();
+    const VornScene::MeshPrimitivePtr cage =
+        new VornScene::MeshPrimitive(mesh->verticesPerFace(), mesh->vertexIds(), "catmullClark");
+    cage->variables = mesh->variables;
+#if VORNAPPLESEED_TEST_OPENSUBDIV
+    // One quad: 4 quads at level 1, 16 at level 2, with a normal at each of their 25 vertices.
+    foundation::auto_release_ptr<renderer::Object> smooth = convertSmooth(cage.get());
+    const auto* smoothMesh = static_cast<const renderer::MeshObject*>(smooth.get());
+    EXPECT_EQ(smoothMesh->get_triangle_count(), 32u);
+    EXPECT_EQ(smoothMesh->get_vertex_normal_count(), 25u);
+#else
+    EXPECT_EQ(TestUtils::exceptionText([&] { convertSmooth(cage.get()); }),
+              "Subdivision is off: VornAppleseed was built without OpenSubdiv.");
+#endif
+    foundation::auto_release_ptr<renderer::Object> flat = convertSmooth(mesh.get());
+    EXPECT_EQ(static_cast<const renderer::MeshObject*>(flat.get())->get_triangle_count(), 2u);
 }
 
 TEST(ReadmeTest, CamerasAndTransforms)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,217 @@ TEST_F(MeshInterpolationTest, NullWhenMeshesCannotBeBlended)
     b = MeshPrimitive::createPlane(Imath::Box2f(Imath::V2f(0.0f), Imath::V2f(1.0f)),
                                    Imath::V2i(2, 1));
     EXPECT_EQ(blend(0.5), nullptr);
+}
+
+// --- Creases and corners ---------------------------------------------------------------------
+
+Vorn::FloatVectorDataPtr floats(const std::vector<float>& values)
+{
+    return new Vorn::FloatVectorData(values);
+}
+
+// A 2 x 1 plane: vertices 0 to 5, edges along its middle from 1 to 4.
+MeshPrimitivePtr twoQuads()
+{
+    return MeshPrimitive::createPlane(Imath::Box2f(Imath::V2f(0.0f), Imath::V2f(1.0f)),
+                                      Imath::V2i(2, 1));
+}
+
+TEST(MeshCreasesTest, KeepsCreasesWithOneSharpnessPerCreaseOrPerEdge)
+{
+    const MeshPrimitivePtr mesh = twoQuads();
+    EXPECT_TRUE(mesh->creaseLengths()->readable().empty());
+    EXPECT_TRUE(mesh->cornerIds()->readable().empty());
+    EXPECT_EQ(mesh->numCreaseEdges(), 0u);
+
+    // A chain of three vertices (two edges) and a single edge.
+    const Vorn::IntVectorDataPtr ids = ints({0, 1, 2, 1, 4});
+    mesh->setCreases(ints({3, 2}), ids, floats({2.0f, 0.5f}));
+    ids->writable()[0] = 5;
+    EXPECT_EQ(mesh->creaseIds()->readable(), (std::vector<int>{0, 1, 2, 1, 4}))
+        << "the mesh keeps its own arrays";
+    EXPECT_EQ(mesh->creaseLengths()->readable(), (std::vector<int>{3, 2}));
+    EXPECT_EQ(mesh->numCreaseEdges(), 3u);
+    EXPECT_EQ(mesh->creaseEdgeSharpness(0, 0), 2.0f);
+    EXPECT_EQ(mesh->creaseEdgeSharpness(0, 1), 2.0f);
+    EXPECT_EQ(mesh->creaseEdgeSharpness(1, 2), 0.5f);
+
+    mesh->setCreases(ints({3, 2}), ints({0, 1, 2, 1, 4}), floats({1.0f, 3.0f, 0.0f}));
+    EXPECT_EQ(mesh->creaseEdgeSharpness(0, 0), 1.0f);
+    EXPECT_EQ(mesh->creaseEdgeSharpness(0, 1), 3.0f);
+    EXPECT_EQ(mesh->creaseEdgeSharpness(1, 2), 0.0f);
+
+    mesh->setCorners(ints({0, 5}), floats({10.0f, std::numeric_limits<float>::infinity()}));
+    EXPECT_EQ(mesh->cornerIds()->readable(), (std::vector<int>{0, 5}));
+    EXPECT_EQ(mesh->cornerSharpnesses()->readable()[0], 10.0f);
+
+    mesh->removeCreases();
+    mesh->removeCorners();
+    EXPECT_TRUE(mesh->creaseIds()->readable().empty());
+    EXPECT_TRUE(mesh->creaseSharpnesses()->readable().empty());
+    EXPECT_TRUE(mesh->cornerSharpnesses()->readable().empty());
+}
+
+struct SharpnessCase
+{
+    const char* name;
+    // Creases when `creases`, corners otherwise; null arrays where the vectors are empty and
+    // `nulls` is set.
+    bool creases;
+    std::vector<int> lengths;
+    std::vector<int> ids;
+    std::vector<float> sharpnesses;
+    const char* message;
+    bool nulls = false;
+};
+
+class MeshSharpnessTest : public testing::TestWithParam<SharpnessCase>
+{
+};
+
+TEST_P(MeshSharpnessTest, RefusesBadValuesAndKeepsWhatItHad)
+{
+    const SharpnessCase& c = GetParam();
+    const MeshPrimitivePtr mesh = twoQuads();
+    mesh->setCreases(ints({2}), ints({1, 4}), floats({1.0f}));
+    mesh->setCorners(ints({0}), floats({2.0f}));
+    const MeshPrimitivePtr before = mesh->copy();
+    const auto intsOrNull = [&c](const std::vector<int>& values)
+    { return c.nulls && values.empty() ? nullptr : ints(values); };
+    const Vorn::FloatVectorDataPtr sharpnesses =
+        c.nulls && c.sharpnesses.empty() ? nullptr : floats(c.sharpnesses);
+    try
+    {
+        if (c.creases)
+        {
+            mesh->setCreases(intsOrNull(c.lengths), intsOrNull(c.ids), sharpnesses);
+        }
+        else
+        {
+            mesh->setCorners(intsOrNull(c.ids), sharpnesses);
+        }
+        FAIL() << "no exception";
+    }
+    catch (const Vorn::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_TRUE(mesh->isEqualTo(before.get()));
+}
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+const SharpnessCase SharpnessCases[] = {
+    {"CreaseOfOneVertex",
+     true,
+     {2, 1},
+     {0, 1, 2},
+     {1.0f, 1.0f},
+     "MeshPrimitive::setCreases: crease 1 has 1 vertices; creases need at least 2"},
+    {"CreaseLengthsShort",
+     true,
+     {2},
+     {0, 1, 2},
+     {1.0f},
+     "MeshPrimitive::setCreases: the crease lengths add up to 2 vertex ids but 3 are given"},
+    {"CreaseIdBeyondTheMesh",
+     true,
+     {2},
+     {5, 6},
+     {1.0f},
+     "MeshPrimitive::setCreases: vertex id 6 at position 1 is outside the mesh's 6 vertices"},
+    {"CreaseIdNegative",
+     true,
+     {2},
+     {-1, 0},
+     {1.0f},
+     "MeshPrimitive::setCreases: vertex id -1 at position 0 is outside the mesh's 6 vertices"},
+    {"CreaseSharpnessesNeitherPerCreaseNorPerEdge",
+     true,
+     {3, 3},
+     {0, 1, 2, 3, 4, 5},
+     {1.0f, 1.0f, 1.0f},
+     "MeshPrimitive::setCreases: 3 sharpnesses for 2 creases of 4 edges; give one per crease or "
+     "one per edge"},
+    {"CreaseSharpnessNegative",
+     true,
+     {2},
+     {0, 1},
+     {-0.5f},
+     "MeshPrimitive::setCreases: sharpness -0.5 at position 0 must be 0 or more"},
+    {"CreaseSharpnessNotANumber",
+     true,
+     {2},
+     {0, 1},
+     {NaN},
+     "MeshPrimitive::setCreases: sharpness nan at position 0 must be 0 or more"},
+    {"CreaseArraysNull",
+     true,
+     {2},
+     {},
+     {1.0f},
+     "MeshPrimitive::setCreases: lengths, ids and sharpnesses must not be null",
+     true},
+    {"CornerCountsDiffer",
+     false,
+     {},
+     {0, 1},
+     {1.0f},
+     "MeshPrimitive::setCorners: 2 ids but 1 sharpnesses are given"},
+    {"CornerIdBeyondTheMesh",
+     false,
+     {},
+     {6},
+     {1.0f},
+     "MeshPrimitive::setCorners: vertex id 6 at position 0 is outside the mesh's 6 vertices"},
+    {"CornerSharpnessNegative",
+     false,
+     {},
+     {0, 1},
+     {1.0f, -1.0f},
+     "MeshPrimitive::setCorners: sharpness -1 at position 1 must be 0 or more"},
+    {"CornerArraysNull",
+     false,
+     {},
+     {},
+     {},
+     "MeshPrimitive::setCorners: ids and sharpnesses must not be null",
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshSharpnessTest, testing::ValuesIn(SharpnessCases),
+                         TestUtils::CaseName());
+
+TEST(MeshCreasesTest, EqualityCopiesAndBlendsKeepThem)
+{
+    const MeshPrimitivePtr a = twoQuads();
+    const MeshPrimitivePtr b = twoQuads();
+    EXPECT_TRUE(a->isEqualTo(b.get()));
+    a->setCreases(ints({2}), ints({1, 4}), floats({1.0f}));
+    EXPECT_FALSE(a->isEqualTo(b.get()));
+    b->setCreases(ints({2}), ints({1, 4}), floats({2.0f}));
+    EXPECT_FALSE(a->isEqualTo(b.get())) << "sharpnesses differ";
+    b->setCreases(ints({2}), ints({1, 4}), floats({1.0f}));
+    EXPECT_TRUE(a->isEqualTo(b.get()));
+    a->setCorners(ints({0}), floats({1.0f}));
+    EXPECT_FALSE(a->isEqualTo(b.get()));
+    b->setCorners(ints({0}), floats({1.0f}));
+    EXPECT_TRUE(a->isEqualTo(b.get()));
+
+    const MeshPrimitivePtr copy = a->copy();
+    EXPECT_TRUE(copy->isEqualTo(a.get()));
+    EXPECT_EQ(copy->creaseIds()->readable(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(copy->cornerIds()->readable(), (std::vector<int>{0}));
+
+    // The blend keeps the creases and corners of its first mesh.
+    b->removeCorners();
+    b->setCreases(ints({2}), ints({0, 3}), floats({5.0f}));
+    const MeshPrimitivePtr blend =
+        Vorn::runTimeCast<MeshPrimitive>(Vorn::linearObjectInterpolation(a.get(), b.get(), 0.5));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->creaseIds()->readable(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(blend->creaseSharpnesses()->readable(), (std::vector<float>{1.0f}));
+    EXPECT_EQ(blend->cornerIds()->readable(), (std::vector<int>{0}));
 }
 
 } // namespace

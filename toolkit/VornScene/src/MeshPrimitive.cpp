@@ -10,11 +10,58 @@
 namespace VornScene
 {
 
+namespace
+{
+
+const Vorn::ConstIntVectorDataPtr& noInts()
+{
+    static const Vorn::ConstIntVectorDataPtr empty = new Vorn::IntVectorData();
+    return empty;
+}
+
+const Vorn::ConstFloatVectorDataPtr& noFloats()
+{
+    static const Vorn::ConstFloatVectorDataPtr empty = new Vorn::FloatVectorData();
+    return empty;
+}
+
+// Throws unless every id is a vertex of a mesh of `vertexCount` vertices.
+void checkVertexIds(const char* function, const std::vector<int>& ids, size_t vertexCount)
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        if (ids[i] < 0 || size_t(ids[i]) >= vertexCount)
+        {
+            throw Vorn::Exception(boost::format("MeshPrimitive::%1%: vertex id %2% at position %3% "
+                                                "is outside the mesh's %4% vertices") %
+                                  function % ids[i] % i % vertexCount);
+        }
+    }
+}
+
+// Throws unless every sharpness is 0 or more (so not a number is refused too).
+void checkSharpnesses(const char* function, const std::vector<float>& sharpnesses)
+{
+    for (size_t i = 0; i < sharpnesses.size(); ++i)
+    {
+        if (!(sharpnesses[i] >= 0.0f))
+        {
+            throw Vorn::Exception(
+                boost::format(
+                    "MeshPrimitive::%1%: sharpness %2% at position %3% must be 0 or more") %
+                function % sharpnesses[i] % i);
+        }
+    }
+}
+
+} // namespace
+
 MeshPrimitive::MeshPrimitive(Vorn::ConstIntVectorDataPtr verticesPerFace,
                              Vorn::ConstIntVectorDataPtr vertexIds,
                              const std::string& interpolation, Vorn::V3fVectorDataPtr p)
-    : m_interpolation(interpolation), m_numVertices(0), m_minVerticesPerFace(0),
-      m_maxVerticesPerFace(0)
+    : m_interpolation(interpolation), m_creaseLengths(noInts()), m_creaseIds(noInts()),
+      m_creaseSharpnesses(noFloats()), m_cornerIds(noInts()), m_cornerSharpnesses(noFloats()),
+      m_numVertices(0), m_minVerticesPerFace(0), m_maxVerticesPerFace(0)
 {
     if (!verticesPerFace || !vertexIds)
     {
@@ -85,6 +132,117 @@ const std::string& MeshPrimitive::interpolation() const
     return m_interpolation;
 }
 
+const Vorn::IntVectorData* MeshPrimitive::creaseLengths() const
+{
+    return m_creaseLengths.get();
+}
+
+const Vorn::IntVectorData* MeshPrimitive::creaseIds() const
+{
+    return m_creaseIds.get();
+}
+
+const Vorn::FloatVectorData* MeshPrimitive::creaseSharpnesses() const
+{
+    return m_creaseSharpnesses.get();
+}
+
+size_t MeshPrimitive::numCreaseEdges() const
+{
+    // The lengths add up to the number of ids, each crease having one edge fewer than ids.
+    return m_creaseIds->readable().size() - m_creaseLengths->readable().size();
+}
+
+float MeshPrimitive::creaseEdgeSharpness(size_t crease, size_t edge) const
+{
+    const std::vector<float>& sharpnesses = m_creaseSharpnesses->readable();
+    return sharpnesses[sharpnesses.size() == m_creaseLengths->readable().size() ? crease : edge];
+}
+
+void MeshPrimitive::setCreases(Vorn::ConstIntVectorDataPtr lengths, Vorn::ConstIntVectorDataPtr ids,
+                               Vorn::ConstFloatVectorDataPtr sharpnesses)
+{
+    if (!lengths || !ids || !sharpnesses)
+    {
+        throw Vorn::Exception("MeshPrimitive::setCreases: lengths, ids and sharpnesses must not be "
+                              "null");
+    }
+    const std::vector<int>& sizes = lengths->readable();
+    size_t numIds = 0;
+    for (size_t crease = 0; crease < sizes.size(); ++crease)
+    {
+        if (sizes[crease] < 2)
+        {
+            throw Vorn::Exception(boost::format("MeshPrimitive::setCreases: crease %1% has %2% "
+                                                "vertices; creases need at least 2") %
+                                  crease % sizes[crease]);
+        }
+        numIds += size_t(sizes[crease]);
+    }
+    if (numIds != ids->readable().size())
+    {
+        throw Vorn::Exception(boost::format("MeshPrimitive::setCreases: the crease lengths add up "
+                                            "to %1% vertex ids but %2% are given") %
+                              numIds % ids->readable().size());
+    }
+    checkVertexIds("setCreases", ids->readable(), m_numVertices);
+    const size_t edges = numIds - sizes.size();
+    const size_t count = sharpnesses->readable().size();
+    if (count != sizes.size() && count != edges)
+    {
+        throw Vorn::Exception(boost::format("MeshPrimitive::setCreases: %1% sharpnesses for %2% "
+                                            "creases of %3% edges; give one per crease or one per "
+                                            "edge") %
+                              count % sizes.size() % edges);
+    }
+    checkSharpnesses("setCreases", sharpnesses->readable());
+    m_creaseLengths = lengths->copy();
+    m_creaseIds = ids->copy();
+    m_creaseSharpnesses = sharpnesses->copy();
+}
+
+void MeshPrimitive::removeCreases()
+{
+    m_creaseLengths = noInts();
+    m_creaseIds = noInts();
+    m_creaseSharpnesses = noFloats();
+}
+
+const Vorn::IntVectorData* MeshPrimitive::cornerIds() const
+{
+    return m_cornerIds.get();
+}
+
+const Vorn::FloatVectorData* MeshPrimitive::cornerSharpnesses() const
+{
+    return m_cornerSharpnesses.get();
+}
+
+void MeshPrimitive::setCorners(Vorn::ConstIntVectorDataPtr ids,
+                               Vorn::ConstFloatVectorDataPtr sharpnesses)
+{
+    if (!ids || !sharpnesses)
+    {
+        throw Vorn::Exception("MeshPrimitive::setCorners: ids and sharpnesses must not be null");
+    }
+    if (ids->readable().size() != sharpnesses->readable().size())
+    {
+        throw Vorn::Exception(
+            boost::format("MeshPrimitive::setCorners: %1% ids but %2% sharpnesses are given") %
+            ids->readable().size() % sharpnesses->readable().size());
+    }
+    checkVertexIds("setCorners", ids->readable(), m_numVertices);
+    checkSharpnesses("setCorners", sharpnesses->readable());
+    m_cornerIds = ids->copy();
+    m_cornerSharpnesses = sharpnesses->copy();
+}
+
+void MeshPrimitive::removeCorners()
+{
+    m_cornerIds = noInts();
+    m_cornerSharpnesses = noFloats();
+}
+
 size_t MeshPrimitive::numFaces() const
 {
     return m_verticesPerFace->readable().size();
@@ -128,7 +286,12 @@ bool MeshPrimitive::isEqualTo(const Vorn::Object* other) const
     const MeshPrimitive* mesh = static_cast<const MeshPrimitive*>(other);
     return m_interpolation == mesh->m_interpolation &&
            m_verticesPerFace->isEqualTo(mesh->m_verticesPerFace.get()) &&
-           m_vertexIds->isEqualTo(mesh->m_vertexIds.get());
+           m_vertexIds->isEqualTo(mesh->m_vertexIds.get()) &&
+           m_creaseLengths->isEqualTo(mesh->m_creaseLengths.get()) &&
+           m_creaseIds->isEqualTo(mesh->m_creaseIds.get()) &&
+           m_creaseSharpnesses->isEqualTo(mesh->m_creaseSharpnesses.get()) &&
+           m_cornerIds->isEqualTo(mesh->m_cornerIds.get()) &&
+           m_cornerSharpnesses->isEqualTo(mesh->m_cornerSharpnesses.get());
 }
 
 Vorn::ObjectPtr MeshPrimitive::linearInterpolate(const Vorn::Object* other, double x) const
