@@ -4,7 +4,7 @@
 
 #include "MeshSubdivision.h"
 
-#include "SampleTimes.h"
+#include "SampleCount.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/SubdivisionOptions.h"
 
@@ -59,7 +59,7 @@ renderer::MeshObject* convertSamples(const Samples& samples,
     const size_t count = samples.size();
     if (!VornAppleseed::MeshAlgo::Detail::refinesMesh(count ? objectOf(samples[0]) : nullptr,
                                                       options) ||
-        !VornAppleseed::MotionAlgo::Detail::isPowerOfTwoOrZero(count))
+        !VornAppleseed::Detail::isPowerOfTwoOrZero(count))
     {
         return convert(samples);
     }
