@@ -90,11 +90,11 @@ struct Plan
 // The values the conversion would read of a variable: null for any other type (it takes "uv" of
 // the exact two-float type only, "N" and "uTangent" of three-float vector data).
 template <typename V>
-const std::vector<V>* valuesOf(const ReadVariable& read, const PrimitiveVariable& found)
+const std::vector<V>* valuesOf([[maybe_unused]] const ReadVariable& read,
+                               const PrimitiveVariable& found)
 {
     if constexpr (std::is_same_v<V, Imath::V2f>)
     {
-        (void)read;
         const auto* data = VornAppleseed::MeshAlgo::Detail::texCoordData(found);
         return data ? &data->readable() : nullptr;
     }
