@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdint>
-#include <functional>
 
 using namespace MeshTestUtils;
 using namespace TestUtils;

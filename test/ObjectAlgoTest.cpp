@@ -9,8 +9,6 @@
 #include "MeshTestUtils.h"
 #include "SampleTimeCases.h"
 
-#include "VornScene/Camera.h"
-
 #include "renderer/api/object.h"
 
 #include <gtest/gtest.h>

@@ -33,6 +33,7 @@ namespace
 using VornAppleseed::Detail::covers;
 using VornAppleseed::Detail::dataOfType;
 using VornAppleseed::Detail::findVariable;
+using VornAppleseed::Detail::hasInterpolation;
 using VornAppleseed::Detail::Interpolations;
 using VornAppleseed::Detail::OptionalVariable;
 using VornAppleseed::MeshAlgo::Detail::Cage;
@@ -137,7 +138,8 @@ Plan plan(const ReadVariable& read, const VornScene::MeshPrimitive& mesh, const 
     }
     result.interpolation = found->interpolation;
     const std::vector<V>* values = valuesOf<V>(read, *found);
-    if (!values || !read.accepted.contains(found->interpolation))
+    // Without a word: the conversion of the refined mesh reports it as it would the cage's.
+    if (!values || !hasInterpolation(read.variable, *found, read.accepted, false))
     {
         result.action = Action::Carry;
         return result;
