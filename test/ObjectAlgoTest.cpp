@@ -5,10 +5,9 @@
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
 
+#include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
 #include "SampleTimeCases.h"
-
-#include "VornScene/Camera.h"
 
 #include "renderer/api/object.h"
 
@@ -35,25 +34,6 @@ namespace
 
 using TestUtils::operator<<;
 
-// twoQuads() with "P" scaled by `scale`, so that each sample's positions are its own. Quads,
-// because the triangulation of an all-triangle mesh is a copy, which would count as one.
-MeshPrimitivePtr scaledMesh(float scale)
-{
-    const MeshPrimitivePtr mesh = twoQuads();
-    std::vector<Imath::V3f> p = points(6);
-    for (Imath::V3f& point : p)
-    {
-        point *= scale;
-    }
-    setVariable(mesh.get(), "P", PrimitiveVariable::Vertex, v3fs(p));
-    return mesh;
-}
-
-Vorn::ObjectPtr countingMesh(float scale)
-{
-    return new CountingMesh(*scaledMesh(scale));
-}
-
 // The mesh object made from `object`, or null when convert() did not make a mesh object.
 auto_release_ptr<MeshObject> asMeshObject(renderer::Object* object)
 {
@@ -73,25 +53,29 @@ class ObjectAlgoSupport : public testing::TestWithParam<SupportCase>
 {
 };
 
-const char* const UnsupportedPrimitive = "AppleseedRenderer: Unsupported primitive";
-
-const SupportCase SupportCases[] = {
-    {"Null", [] { return Vorn::ObjectPtr(); }, false, UnsupportedPrimitive},
-    {"Mesh", [] { return Vorn::ObjectPtr(scaledMesh(1)); }, true, nullptr},
-    {"DerivedMesh", [] { return countingMesh(1); }, true, nullptr},
-    // Supported, but the mesh conversion's own message passes through.
-    {"MeshWithoutP",
-     []
-     {
-         const MeshPrimitivePtr mesh = twoTriangles();
-         mesh->variables.clear();
-         return Vorn::ObjectPtr(mesh);
-     },
-     true, "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex."},
-    {"Data", [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); }, false, UnsupportedPrimitive},
-    {"Camera", [] { return Vorn::ObjectPtr(new VornScene::Camera()); }, false,
-     UnsupportedPrimitive},
-};
+// The meshes it converts, then the objects that are not meshes.
+std::vector<SupportCase> supportCases()
+{
+    std::vector<SupportCase> result = {
+        {"Mesh", [] { return Vorn::ObjectPtr(scaledMesh(1)); }, true, nullptr},
+        {"DerivedMesh", [] { return countingMesh(1); }, true, nullptr},
+        // Supported, but the mesh conversion's own message passes through.
+        {"MeshWithoutP",
+         []
+         {
+             const MeshPrimitivePtr mesh = twoTriangles();
+             mesh->variables.clear();
+             return Vorn::ObjectPtr(mesh);
+         },
+         true,
+         "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex."},
+    };
+    for (const RefusalCases::ObjectCase& c : RefusalCases::notMeshes())
+    {
+        result.push_back({c.name, c.object, false, RefusalCases::UnsupportedByTheObjectEntry});
+    }
+    return result;
+}
 
 } // namespace
 
@@ -118,7 +102,7 @@ TEST_P(ObjectAlgoSupport, SupportedObjectsConvertToMeshObjects)
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSupport, testing::ValuesIn(SupportCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSupport, testing::ValuesIn(supportCases()), CaseName());
 
 // --- Motion samples ----------------------------------------------------------------------------
 
@@ -224,62 +208,32 @@ TEST(ObjectAlgoMotion, ResampledKeysAreBlendsOfTheSamples)
 namespace
 {
 
-struct MotionErrorCase
+class ObjectAlgoMotionErrors : public testing::TestWithParam<RefusalCases::MotionRefusal>
 {
-    const char* name;
-    std::function<std::vector<Vorn::ObjectPtr>()> samples;
-    std::vector<float> times;
-    std::string message;
-};
-
-class ObjectAlgoMotionErrors : public testing::TestWithParam<MotionErrorCase>
-{
-};
-
-const auto samplesOf = [](std::function<Vorn::ObjectPtr()> first,
-                          std::function<Vorn::ObjectPtr()> second) {
-    return [=] { return std::vector<Vorn::ObjectPtr>{first(), second()}; };
-};
-
-const auto mesh = [] { return Vorn::ObjectPtr(twoTriangles()); };
-const auto null = [] { return Vorn::ObjectPtr(); };
-const auto data = [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); };
-const auto derived = [] { return countingMesh(1); };
-
-const MotionErrorCase MotionErrorCases[] = {
-    {"FirstNull", samplesOf(null, mesh), {0, 1}, "Unsupported primitive"},
-    {"FirstNotAMesh", samplesOf(data, mesh), {0, 1}, "Unsupported primitive"},
-    {"LaterOfADerivedType", samplesOf(mesh, derived), {0, 1}, "Inconsistent object types."},
-    {"LaterNotAMesh", samplesOf(mesh, data), {0, 1}, "Inconsistent object types."},
-    {"LaterNull", samplesOf(mesh, null), {0, 1}, "Inconsistent object types."},
-    // Under the reversed shutter of the test, the keys at 2/3 and 1/3 are blends.
-    {"SamplesThatCannotBeBlended",
-     [] {
-         return std::vector<Vorn::ObjectPtr>{scaledMesh(1), scaledMesh(2), twoTriangles()};
-     },
-     {0, 0.5f, 1},
-     "Motion samples 1 and 2 cannot be interpolated."},
 };
 
 } // namespace
 
 TEST_P(ObjectAlgoMotionErrors, ThrowBeforeAnythingIsCreated)
 {
-    const MotionErrorCase& c = GetParam();
+    const RefusalCases::MotionRefusal& c = GetParam();
     const std::vector<Vorn::ObjectPtr> samples = c.samples();
     std::string message;
     const auto created = entitiesCreatedBy(
         [&]
         {
             message = exceptionText(
-                [&] { VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, 1, 0); });
+                [&] {
+                    VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
+                                                       c.shutterClose);
+                });
         });
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(created, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoMotionErrors, testing::ValuesIn(MotionErrorCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoMotionErrors,
+                         testing::ValuesIn(RefusalCases::motionRefusals()), CaseName());
 
 TEST(ObjectAlgoMotion, AKeyFailureAfterResamplingLeavesNothing)
 {

@@ -19,6 +19,8 @@
 
 #include "Vorn/TypedData.h"
 
+#include <boost/format/format_fwd.hpp>
+
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -67,6 +69,10 @@ const VornScene::PrimitiveVariable* findVariable(const VornScene::Primitive& pri
 
 // The run-time type name of `data`, "null" for none.
 const char* typeNameOf(const Vorn::Data* data);
+
+// Sends `message` at warning level under `context`, as every warning below is sent under its
+// variable's: for what a conversion reports of a primitive besides its variables (its topology).
+void warnUnder(const char* context, const boost::format& message);
 
 void warnType(const OptionalVariable& variable, const Vorn::Data* data, const char* expected);
 
