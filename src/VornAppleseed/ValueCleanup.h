@@ -54,10 +54,16 @@ struct WidthCleanup
 
     size_t reported = 0;
 
+    // False for not-a-number too. Both tests are made, which lets the compiler test many values
+    // at once.
+    static VORN_ALWAYS_INLINE bool keeps(float width)
+    {
+        return (width >= 0.0f) & (width <= std::numeric_limits<float>::max());
+    }
+
     VORN_ALWAYS_INLINE float operator()(float width)
     {
-        // False for not-a-number too.
-        if (width >= 0.0f && width <= std::numeric_limits<float>::max())
+        if (keeps(width))
         {
             return width;
         }
@@ -74,9 +80,14 @@ struct OpacityClamp
 
     size_t reported = 0;
 
+    static VORN_ALWAYS_INLINE bool keeps(float opacity)
+    {
+        return (opacity >= 0.0f) & (opacity <= 1.0f);
+    }
+
     VORN_ALWAYS_INLINE float operator()(float opacity)
     {
-        if (opacity >= 0.0f && opacity <= 1.0f)
+        if (keeps(opacity))
         {
             return opacity;
         }
@@ -85,17 +96,20 @@ struct OpacityClamp
     }
 };
 
-// `cleanup` after it has seen each of the `count` values once: what it would report of them,
-// without storing anything. For conversions that read a value more than once, so that its
-// warning counts values, not reads.
+// A `Cleanup` (one that says which values it `keeps` as they are) that has counted, as its
+// warning reports them, the `count` values it would change, without storing anything: for
+// conversions that read a value more than once, so that the warning counts values, not reads.
+// Counted without a branch, which lets the compiler test many values at once.
 template <typename Cleanup, typename T>
 Cleanup countChanges(const T* values, size_t count)
 {
-    Cleanup cleanup;
+    unsigned changed = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        cleanup(values[i]);
+        changed += unsigned(!Cleanup::keeps(values[i]));
     }
+    Cleanup cleanup;
+    cleanup.reported = changed;
     return cleanup;
 }
 
