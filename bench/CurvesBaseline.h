@@ -40,13 +40,49 @@ struct Strands
     const Imath::Color3f* colours;
 };
 
+// Pushes the windows of N points of every strand, `step` points apart.
+template <size_t N, typename Segment>
+void pushWindows(renderer::CurveObject& object, const Strands& strands, size_t step)
+{
+    const Imath::V3f* p = strands.p;
+    const float* widths = strands.widths;
+    const float* opacities = strands.opacities;
+    const Imath::Color3f* colours = strands.colours;
+    renderer::GVector3 points[N];
+    float windowWidths[N];
+    float windowOpacities[N];
+    foundation::Color3f windowColours[N];
+    size_t first = 0;
+    for (const int count : strands.counts)
+    {
+        for (size_t start = first; start + N <= first + size_t(count); start += step)
+        {
+            for (size_t i = 0; i < N; ++i)
+            {
+                const size_t v = start + i;
+                points[i] = renderer::GVector3(p[v].x, p[v].y, p[v].z);
+                windowWidths[i] = widths[v];
+                windowOpacities[i] = opacities ? opacities[v] : 1.0f;
+                windowColours[i] = foundation::Color3f(colours[v].x, colours[v].y, colours[v].z);
+            }
+            if constexpr (N == 2)
+            {
+                object.push_curve1(Segment(points, windowWidths, windowOpacities, windowColours));
+            }
+            else
+            {
+                object.push_curve3(Segment(points, windowWidths, windowOpacities, windowColours));
+            }
+        }
+        first += size_t(count);
+    }
+}
+
 // The curve object of `strands`, as appleseed's reader makes it.
 inline renderer::CurveObject* convert(const Strands& strands)
 {
     const bool linear = strands.basis == foundation::CurveBasis::Linear;
     const bool bezier = strands.basis == foundation::CurveBasis::Bezier;
-    const size_t size = linear ? 2 : 4;
-    const size_t step = bezier ? 3 : 1;
     size_t segments = 0;
     for (const int count : strands.counts)
     {
@@ -61,40 +97,12 @@ inline renderer::CurveObject* convert(const Strands& strands)
     if (linear)
     {
         object->reserve_curves1(segments);
+        pushWindows<2, renderer::Curve1Type>(*object, strands, 1);
     }
     else
     {
         object->reserve_curves3(segments);
-    }
-
-    renderer::GVector3 points[4];
-    float widths[4];
-    float opacities[4];
-    foundation::Color3f colours[4];
-    size_t first = 0;
-    for (const int count : strands.counts)
-    {
-        for (size_t start = first; start + size <= first + size_t(count); start += step)
-        {
-            for (size_t i = 0; i < size; ++i)
-            {
-                const Imath::V3f& p = strands.p[start + i];
-                const Imath::Color3f& c = strands.colours[start + i];
-                points[i] = renderer::GVector3(p.x, p.y, p.z);
-                widths[i] = strands.widths[start + i];
-                opacities[i] = strands.opacities ? strands.opacities[start + i] : 1.0f;
-                colours[i] = foundation::Color3f(c.x, c.y, c.z);
-            }
-            if (linear)
-            {
-                object->push_curve1(renderer::Curve1Type(points, widths, opacities, colours));
-            }
-            else
-            {
-                object->push_curve3(renderer::Curve3Type(points, widths, opacities, colours));
-            }
-        }
-        first += size_t(count);
+        pushWindows<4, renderer::Curve3Type>(*object, strands, bezier ? 3 : 1);
     }
     return object.release();
 }
