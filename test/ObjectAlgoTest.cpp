@@ -323,19 +323,28 @@ class ObjectAlgoSampleTimeErrors : public testing::TestWithParam<SampleTimeError
 TEST_P(ObjectAlgoSampleTimeErrors, ThrowBeforeAnythingIsCreated)
 {
     const SampleTimeErrorCase& c = GetParam();
-    const std::vector<Vorn::ObjectPtr> samples = SampleTimeCases::meshes(c.samples);
-    std::string message;
-    const auto created = entitiesCreatedBy(
-        [&]
-        {
-            message = exceptionText(
-                [&] {
-                    VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
-                                                       c.shutterClose);
-                });
-        });
-    EXPECT_EQ(message, c.message);
-    EXPECT_EQ(created, 0u);
+    // Samples of curves are checked with the same texts as samples of meshes.
+    std::vector<Vorn::ObjectPtr> curves;
+    for (size_t i = 0; i < c.samples; ++i)
+    {
+        curves.push_back(CurvesTestUtils::makeCurves({4}, Vorn::CubicBasisf::bSpline(),
+                                                     CurvesTestUtils::wave(4)));
+    }
+    for (const std::vector<Vorn::ObjectPtr>& samples : {SampleTimeCases::meshes(c.samples), curves})
+    {
+        std::string message;
+        const auto created = entitiesCreatedBy(
+            [&]
+            {
+                message = exceptionText(
+                    [&] {
+                        VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
+                                                           c.shutterClose);
+                    });
+            });
+        EXPECT_EQ(message, c.message) << (samples == curves ? "curves" : "meshes");
+        EXPECT_EQ(created, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSampleTimeErrors,
@@ -790,24 +799,3 @@ TEST_P(ObjectAlgoCurveSamplesErrors, ThrowBeforeAnythingIsCreatedOrWarned)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoCurveSamplesErrors,
                          testing::ValuesIn(CurveSamplesErrorCases), CaseName());
-
-// Samples of curves are checked with the same texts as samples of meshes.
-TEST_P(ObjectAlgoSampleTimeErrors, RefuseCurvesAsMeshes)
-{
-    const SampleTimeErrorCase& c = GetParam();
-    std::vector<Vorn::ObjectPtr> samples;
-    for (size_t i = 0; i < c.samples; ++i)
-        samples.push_back(scaledCurves(float(i + 1)));
-    std::string message;
-    const auto created = entitiesCreatedBy(
-        [&]
-        {
-            message = exceptionText(
-                [&] {
-                    VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
-                                                       c.shutterClose);
-                });
-        });
-    EXPECT_EQ(message, c.message);
-    EXPECT_EQ(created, 0u);
-}
