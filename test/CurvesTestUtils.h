@@ -57,7 +57,7 @@ inline std::vector<Imath::V3f> wave(size_t count)
 class DerivedCurves : public VornScene::CurvesPrimitive
 {
 public:
-    VORN_DECLARE_OBJECT(DerivedCurves, VornScene::CurvesPrimitive, 990002);
+    VORN_DECLARE_OBJECT(DerivedCurves, VornScene::CurvesPrimitive, 990004);
 
     explicit DerivedCurves(const VornScene::CurvesPrimitive& curves)
         : VornScene::CurvesPrimitive(curves)
