@@ -5,6 +5,7 @@
 // runs too come from the cases headers (RefusalCases.h, MeshRefusalCases.h, SampleTimeCases.h),
 // written once there.
 
+#include "CurvesTestUtils.h"
 #include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
@@ -14,6 +15,7 @@
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
+#include "VornAppleseed/CurvesAlgo.h"
 #include "VornAppleseed/EntityAlgo.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
@@ -25,6 +27,7 @@
 #include "VornAppleseed/VornLogTarget.h"
 
 #include "VornScene/Camera.h"
+#include "VornScene/CurvesPrimitive.h"
 #include "VornScene/MeshPrimitive.h"
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
@@ -60,14 +63,20 @@
 namespace
 {
 
+using CurvesTestUtils::curvesWarning;
 using MeshTestUtils::makeMesh;
 using TestUtils::operator<<;
 using MeshTestUtils::points;
+using MeshTestUtils::setVariable;
 using MeshTestUtils::twoTriangles;
+using MeshTestUtils::v3fs;
+using VornScene::PrimitiveVariable;
 using Strings = std::vector<std::string>;
 using Samples = std::vector<const Vorn::Object*>;
 
 const char* const NoException = "<no exception>";
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float Inf = std::numeric_limits<float>::infinity();
 const float Max = std::numeric_limits<float>::max();
 
 struct BadInput
@@ -175,7 +184,7 @@ struct Shutter
 
 BadInput convertSamples(const char* name, std::vector<Vorn::ConstObjectPtr> samples,
                         std::vector<float> times, const std::string& thrown, size_t entities = 0,
-                        Shutter shutter = {})
+                        Shutter shutter = {}, Strings messages = {})
 {
     return {name,
             [samples, times, shutter] {
@@ -183,9 +192,23 @@ BadInput convertSamples(const char* name, std::vector<Vorn::ConstObjectPtr> samp
                                                            shutter.close));
             },
             thrown,
-            {},
+            std::move(messages),
             entities,
             samples};
+}
+
+// Two B-spline curves of 4 and 5 vertices, with `name` set where given.
+Vorn::ConstObjectPtr
+curvesWith(const char* name = nullptr,
+           PrimitiveVariable::Interpolation interpolation = PrimitiveVariable::Vertex,
+           Vorn::DataPtr data = nullptr,
+           const Vorn::CubicBasisf& basis = Vorn::CubicBasisf::bSpline())
+{
+    VornScene::CurvesPrimitivePtr curves =
+        CurvesTestUtils::makeCurves({4, 5}, basis, CurvesTestUtils::wave(9));
+    if (name)
+        setVariable(curves.get(), name, interpolation, std::move(data));
+    return curves;
 }
 
 std::vector<Vorn::ConstObjectPtr> constant(const std::vector<Vorn::ObjectPtr>& objects)
@@ -340,6 +363,58 @@ std::vector<BadInput> objectCases()
          {},
          0,
          {mesh}},
+
+        {"NullCurvesToTheCurvesEntry", [] { dispose(VornAppleseed::CurvesAlgo::convert(nullptr)); },
+         "Curves primitive is null."},
+        convertObject("CurvesWithoutP", curvesWith("P", PrimitiveVariable::Vertex, nullptr),
+                      "CurvesPrimitive does not have \"P\" primitive variable of interpolation "
+                      "type Vertex."),
+        convertObject("CurvesWithTooFewP",
+                      curvesWith("P", PrimitiveVariable::Vertex, v3fs(points(8))),
+                      "CurvesPrimitive \"P\" primitive variable has 8 values where the curves have "
+                      "9 vertices."),
+        convertObject("CurvesOfAStepTwoBasis",
+                      CurvesTestUtils::makeCurves(
+                          {4, 6}, Vorn::CubicBasisf(Vorn::CubicBasisf::linear().matrix, 2),
+                          CurvesTestUtils::wave(10)),
+                      "CurvesPrimitive has an unsupported basis: step 2, matrix [0 0 0 0; 0 0 0 0; "
+                      "-1 1 0 0; 1 0 0 0]."),
+        convertObject("CurveWidthsToClean",
+                      curvesWith("width", PrimitiveVariable::Varying,
+                                 new Vorn::FloatVectorData({1, -1, NaN, 1, 1, 1, Inf})),
+                      NoException,
+                      {curvesWarning("Variable \"width\" has values that are negative or not "
+                                     "finite - 3 of 7 widths stored as 0.")}),
+        convertObject(
+            "CurveOpacitiesToClamp",
+            curvesWith("Os", PrimitiveVariable::Uniform, new Vorn::FloatVectorData({2, -Inf})),
+            NoException,
+            {curvesWarning("Variable \"Os\" has values that are not within 0 to 1 - 2 "
+                           "of 2 opacities clamped to 0 to 1.")}),
+        convertObject("CurveColoursPerFaceCorner",
+                      curvesWith("Cs", PrimitiveVariable::FaceVarying,
+                                 new Vorn::Color3fVectorData(std::vector<Imath::Color3f>(7))),
+                      NoException,
+                      {curvesWarning("Variable \"Cs\" has unsupported interpolation type - not "
+                                     "generating colours.")}),
+        convertSamples(
+            "CurveSamplesOfOtherCounts",
+            {curvesWith(), CurvesTestUtils::makeCurves({5, 4}, Vorn::CubicBasisf::bSpline(),
+                                                       CurvesTestUtils::wave(9))},
+            {0, 1},
+            "Inconsistent curves: motion sample 1 differs from motion sample 0 in its "
+            "vertex counts, basis or periodicity."),
+        convertSamples("CurveSamplesOfAnotherBasis",
+                       {curvesWith(), curvesWith(nullptr, PrimitiveVariable::Vertex, nullptr,
+                                                 Vorn::CubicBasisf::catmullRom())},
+                       {0, 1},
+                       "Inconsistent curves: motion sample 1 differs from motion sample 0 in its "
+                       "vertex counts, basis or periodicity."),
+        convertSamples("MovingCurves", {curvesWith(), curvesWith(), curvesWith()}, {0, 0.5f, 1},
+                       NoException, 1, {},
+                       {curvesWarning("Curves are not deformation-blurred: only motion sample 1 "
+                                      "(time 0.5, the nearest the shutter's middle) is "
+                                      "converted.")}),
     };
 }
 

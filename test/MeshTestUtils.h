@@ -106,11 +106,12 @@ inline std::vector<const Vorn::Object*> raw(const std::vector<Vorn::ObjectPtr>& 
     return result;
 }
 
-inline void setVariable(VornScene::MeshPrimitive* mesh, const std::string& name,
+// Sets variable `name` of a mesh, or of any primitive.
+inline void setVariable(VornScene::Primitive* primitive, const std::string& name,
                         VornScene::PrimitiveVariable::Interpolation interpolation,
                         Vorn::DataPtr data, Vorn::IntVectorDataPtr indices = nullptr)
 {
-    mesh->variables[name] =
+    primitive->variables[name] =
         VornScene::PrimitiveVariable(interpolation, std::move(data), std::move(indices));
 }
 

@@ -1,10 +1,10 @@
 #include "VornAppleseed/MeshAlgo.h"
 
 #include "AlwaysInline.h"
-#include "DirectionCleanup.h"
 #include "MeshConversion.h"
 #include "MeshRecords.h"
 #include "Triangulation.h"
+#include "ValueCleanup.h"
 #include "VariableChecks.h"
 
 #include "VornScene/MeshPrimitive.h"

@@ -1,12 +1,12 @@
 #include "VornAppleseed/MeshAlgo.h"
 
 #include "AlwaysInline.h"
-#include "DirectionCleanup.h"
 #include "KeyPoses.h"
 #include "MeshConversion.h"
 #include "MeshRecords.h"
 #include "SampleCount.h"
 #include "Triangulation.h"
+#include "ValueCleanup.h"
 #include "VariableChecks.h"
 
 #include "VornScene/MeshPrimitive.h"

@@ -12,7 +12,7 @@
 // - "Variable \"<name>\" has index <i> at position <p> outside its <n> values - not generating
 //   <what>."
 // - "Variable \"<name>\"[ of motion sample <i>] has values that <problem> - <k> of <n> <what>
-//   <outcome>." (after a clean-up, see DirectionCleanup.h)
+//   <outcome>." (after a clean-up, see ValueCleanup.h)
 
 #include "VornScene/Primitive.h"
 #include "VornScene/PrimitiveVariable.h"
