@@ -5,7 +5,7 @@
 // its refined topology (see OpenSubdivTopology.h) with OpenSubdiv's primvar refiner, written
 // straight into the refined mesh's data, and normals from the limit surface. The values are taken
 // as they come (checked by the caller to cover the cage); directions are left as the refinement
-// makes them, for the conversion to normalise by its rule (see DirectionCleanup.h). Warns and
+// makes them, for the conversion to normalise by its rule (see ValueCleanup.h). Warns and
 // throws nothing.
 
 #include "VornScene/PrimitiveVariable.h"
