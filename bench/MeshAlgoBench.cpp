@@ -9,6 +9,7 @@
 // and vs_direct4 (resampling 3 samples to 4, over converting 4 fitting samples).
 
 #include "BenchRatio.h"
+#include "Measure.h"
 #include "MeshBaseline.h"
 
 #include "VornAppleseed/MeshAlgo.h"
@@ -18,114 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <new>
 #include <vector>
-
-// --- Allocation accounting ---------------------------------------------------------------------
-
-namespace
-{
-
-// Counted only while a conversion is measured, so that the other benchmarks of the program pay
-// nothing for it.
-std::atomic<bool> g_counting(false);
-// Signed: a block allocated before counting and freed during it lowers the count.
-std::atomic<std::int64_t> g_allocated(0);
-std::atomic<std::int64_t> g_peak(0);
-
-void* allocate(size_t size, size_t alignment = 0)
-{
-    void* p = nullptr;
-    if (alignment == 0)
-    {
-        p = std::malloc(size == 0 ? 1 : size);
-    }
-    else if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0)
-    {
-        p = nullptr;
-    }
-    if (!p)
-    {
-        throw std::bad_alloc();
-    }
-    if (!g_counting.load(std::memory_order_relaxed))
-    {
-        return p;
-    }
-    const std::int64_t now = g_allocated += std::int64_t(malloc_usable_size(p));
-    std::int64_t peak = g_peak.load(std::memory_order_relaxed);
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now))
-    {
-    }
-    return p;
-}
-
-void deallocate(void* p) noexcept
-{
-    if (p && g_counting.load(std::memory_order_relaxed))
-    {
-        g_allocated -= std::int64_t(malloc_usable_size(p));
-    }
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    return allocate(size);
-}
-
-void* operator new[](size_t size)
-{
-    return allocate(size);
-}
-
-// The mesh object aligns its large arrays.
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    return allocate(size, size_t(alignment));
-}
-
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    deallocate(p);
-}
-
-void operator delete(void* p, size_t, std::align_val_t) noexcept
-{
-    deallocate(p);
-}
-
-void operator delete(void* p) noexcept
-{
-    deallocate(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    deallocate(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    deallocate(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    deallocate(p);
-}
 
 namespace
 {
@@ -148,26 +47,11 @@ size_t outputBytes(const renderer::MeshObject& mesh)
 template <typename Convert>
 double timed(Convert&& convert, double* peakRatio = nullptr, size_t* bytes = nullptr)
 {
-    g_counting.store(peakRatio != nullptr);
-    const std::int64_t before = g_allocated.load();
-    g_peak.store(before);
-    const Clock::time_point start = Clock::now();
-    renderer::Object* object = convert();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const std::int64_t peak = g_peak.load();
-    g_counting.store(false);
-    benchmark::DoNotOptimize(object);
-    const auto* mesh = static_cast<const renderer::MeshObject*>(object);
-    if (peakRatio)
-    {
-        *peakRatio = double(peak - before) / double(outputBytes(*mesh));
-    }
-    if (bytes)
-    {
-        *bytes = outputBytes(*mesh);
-    }
-    object->release();
-    return seconds;
+    return Measure::timed(
+        convert,
+        [](const renderer::Object& object)
+        { return outputBytes(static_cast<const renderer::MeshObject&>(object)); },
+        peakRatio, bytes);
 }
 
 // A copy of `bytes` bytes into fresh memory, as the conversion's output is written into fresh

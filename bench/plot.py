@@ -45,6 +45,18 @@ FIGURES = [
         "reference": (1.0, "plain loop"),
     },
     {
+        "file": "curves_vs_loop.svg",
+        "title": "Curves conversion against the plain loop",
+        "pattern": r"^BM_Curves(Linear|BSpline)/",
+        "kind": "bars",
+        "series": {
+            "vs_loop": "conversion over the plain loop",
+            "peak_vs_output": "peak memory growth over the output's bytes",
+        },
+        "axis": "ratio, same iterations",
+        "reference": (1.0, "plain loop; the output's bytes"),
+    },
+    {
         "file": "shading_per_shader.svg",
         "title": "Shader network conversion: time per shader",
         "pattern": r"^BM_(Chain|Lattice)Conversion/",

@@ -2,8 +2,11 @@
 // text and a check that the refusal left nothing behind: no entity created (or, where the work
 // had begun, none kept: LeakSanitizer sees the rest), the caller's inputs and containers as they
 // were. A table per subject; a new refusal is one more row. Refusals that a module's own table
-// runs too come from the cases headers (RefusalCases.h, SampleTimeCases.h), written once there.
+// runs too come from the cases headers (RefusalCases.h, MeshRefusalCases.h, SampleTimeCases.h),
+// written once there.
 
+#include "CurvesTestUtils.h"
+#include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
 #include "RefusalCases.h"
@@ -12,6 +15,7 @@
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
+#include "VornAppleseed/CurvesAlgo.h"
 #include "VornAppleseed/EntityAlgo.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
@@ -23,6 +27,7 @@
 #include "VornAppleseed/VornLogTarget.h"
 
 #include "VornScene/Camera.h"
+#include "VornScene/CurvesPrimitive.h"
 #include "VornScene/MeshPrimitive.h"
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
@@ -58,15 +63,12 @@
 namespace
 {
 
-using MeshTestUtils::ints;
+using CurvesTestUtils::curvesWarning;
 using MeshTestUtils::makeMesh;
-using MeshTestUtils::meshWarning;
 using TestUtils::operator<<;
 using MeshTestUtils::points;
 using MeshTestUtils::setVariable;
-using MeshTestUtils::twoQuads;
 using MeshTestUtils::twoTriangles;
-using MeshTestUtils::v2fs;
 using MeshTestUtils::v3fs;
 using VornScene::PrimitiveVariable;
 using Strings = std::vector<std::string>;
@@ -146,52 +148,32 @@ void dispose(Entity* entity)
 // --- Objects, meshes and motion samples
 // -----------------------------------------------------------
 
-const char* const NoVertexP =
-    "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex.";
-
-Vorn::ConstObjectPtr meshWith(const char* name, PrimitiveVariable::Interpolation interpolation,
-                              Vorn::DataPtr data, Vorn::IntVectorDataPtr indices = nullptr)
+// The samples as the entries take them.
+Samples raw(const std::vector<Vorn::ConstObjectPtr>& samples)
 {
-    VornScene::MeshPrimitivePtr mesh = twoTriangles();
-    setVariable(mesh.get(), name, interpolation, std::move(data), std::move(indices));
-    return mesh;
+    Samples result;
+    for (const Vorn::ConstObjectPtr& sample : samples)
+        result.push_back(sample.get());
+    return result;
 }
 
-Vorn::ConstObjectPtr withoutP()
-{
-    VornScene::MeshPrimitivePtr mesh = twoTriangles();
-    mesh->variables.erase("P");
-    return mesh;
-}
-
-Vorn::ConstObjectPtr quadsWith(const char* name, PrimitiveVariable::Interpolation interpolation,
-                               Vorn::DataPtr data)
-{
-    VornScene::MeshPrimitivePtr mesh = twoQuads();
-    setVariable(mesh.get(), name, interpolation, std::move(data));
-    return mesh;
-}
-
-BadInput convertMesh(const char* name, Vorn::ConstObjectPtr mesh, const char* thrown,
-                     Strings messages = {})
+BadInput convertObject(const char* name, Vorn::ConstObjectPtr object, const std::string& thrown,
+                       Strings messages = {})
 {
     const size_t entities = thrown == NoException ? 1 : 0;
-    return {name,     [mesh] { dispose(VornAppleseed::ObjectAlgo::convert(mesh.get())); },
+    return {name,     [object] { dispose(VornAppleseed::ObjectAlgo::convert(object.get())); },
             thrown,   std::move(messages),
-            entities, {mesh}};
+            entities, {object}};
 }
 
-// A deformation of the base by `key`: every key is checked before the base is built, so a bad
-// key creates nothing.
-BadInput convertKeys(const char* name, Vorn::ConstObjectPtr base, Vorn::ConstObjectPtr key,
-                     const char* thrown)
+// Motion samples to the deformation keys of MeshAlgo: every key is checked before the base is
+// built, so a bad key creates nothing.
+BadInput convertKeys(const char* name, std::vector<Vorn::ConstObjectPtr> samples,
+                     const std::string& thrown)
 {
-    return {name,
-            [base, key] { dispose(VornAppleseed::MeshAlgo::convert(Samples{base.get(), key.get()})); },
-            thrown,
-            {},
-            0,
-            {base, key}};
+    return {name,   [samples] { dispose(VornAppleseed::MeshAlgo::convert(raw(samples))); },
+            thrown, {},
+            0,      samples};
 }
 
 struct Shutter
@@ -201,23 +183,127 @@ struct Shutter
 };
 
 BadInput convertSamples(const char* name, std::vector<Vorn::ConstObjectPtr> samples,
-                        std::vector<float> times, const char* thrown, size_t entities = 0,
-                        Shutter shutter = {})
+                        std::vector<float> times, const std::string& thrown, size_t entities = 0,
+                        Shutter shutter = {}, Strings messages = {})
 {
     return {name,
-            [samples, times, shutter]
-            {
-                Samples raw;
-                for (const Vorn::ConstObjectPtr& sample : samples)
-                    raw.push_back(sample.get());
-                dispose(
-                    VornAppleseed::ObjectAlgo::convert(raw, times, shutter.open, shutter.close));
+            [samples, times, shutter] {
+                dispose(VornAppleseed::ObjectAlgo::convert(raw(samples), times, shutter.open,
+                                                           shutter.close));
             },
             thrown,
-            {},
+            std::move(messages),
             entities,
             samples};
 }
+
+// Two B-spline curves of 4 and 5 vertices, with `name` set where given.
+Vorn::ConstObjectPtr
+curvesWith(const char* name = nullptr,
+           PrimitiveVariable::Interpolation interpolation = PrimitiveVariable::Vertex,
+           Vorn::DataPtr data = nullptr,
+           const Vorn::CubicBasisf& basis = Vorn::CubicBasisf::bSpline())
+{
+    VornScene::CurvesPrimitivePtr curves =
+        CurvesTestUtils::makeCurves({4, 5}, basis, CurvesTestUtils::wave(9));
+    if (name)
+        setVariable(curves.get(), name, interpolation, std::move(data));
+    return curves;
+}
+
+std::vector<Vorn::ConstObjectPtr> constant(const std::vector<Vorn::ObjectPtr>& objects)
+{
+    return std::vector<Vorn::ConstObjectPtr>(objects.begin(), objects.end());
+}
+
+// Objects that are not meshes, to the object entry and to the mesh entry.
+std::vector<BadInput> notMeshCases(bool meshEntry)
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::ObjectCase& c : RefusalCases::notMeshes())
+    {
+        if (!meshEntry)
+        {
+            result.push_back(
+                convertObject(c.name, c.object(), RefusalCases::UnsupportedByTheObjectEntry));
+            continue;
+        }
+        const Vorn::ConstObjectPtr object = c.object();
+        result.push_back({c.name,
+                          [object] { dispose(VornAppleseed::MeshAlgo::convert(object.get())); },
+                          RefusalCases::UnsupportedPrimitive,
+                          {},
+                          0,
+                          {object}});
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(NotMeshesToTheObjectEntry, BadInputTest,
+                         testing::ValuesIn(notMeshCases(false)), TestUtils::CaseName());
+INSTANTIATE_TEST_SUITE_P(NotMeshesToTheMeshEntry, BadInputTest,
+                         testing::ValuesIn(notMeshCases(true)), TestUtils::CaseName());
+
+std::vector<BadInput> meshCases()
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::MeshRefusal& c : RefusalCases::meshRefusals())
+        result.push_back(convertObject(c.name, c.object(), c.message));
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, BadInputTest, testing::ValuesIn(meshCases()),
+                         TestUtils::CaseName());
+
+// The optional variables the conversion leaves out or cleans, set up on `mesh()`.
+std::vector<BadInput> variableCases(const std::vector<RefusalCases::VariableWarning>& cases,
+                                    VornScene::MeshPrimitivePtr (*mesh)())
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::VariableWarning& c : cases)
+    {
+        const VornScene::MeshPrimitivePtr made = mesh();
+        c.setUp(made.get());
+        result.push_back(convertObject(c.name, made, NoException, c.warnings));
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(TriangleVariables, BadInputTest,
+                         testing::ValuesIn(variableCases(RefusalCases::triangleVariableWarnings(),
+                                                         &twoTriangles)),
+                         TestUtils::CaseName());
+INSTANTIATE_TEST_SUITE_P(QuadVariables, BadInputTest,
+                         testing::ValuesIn(variableCases(RefusalCases::quadVariableWarnings(),
+                                                         &MeshTestUtils::twoQuads)),
+                         TestUtils::CaseName());
+INSTANTIATE_TEST_SUITE_P(CleanedDirections, BadInputTest,
+                         testing::ValuesIn(variableCases(RefusalCases::cleanedDirectionWarnings(),
+                                                         &twoTriangles)),
+                         TestUtils::CaseName());
+
+std::vector<BadInput> keyCases()
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::KeyRefusal& c : RefusalCases::keyRefusals())
+        result.push_back(convertKeys(c.name, constant(c.samples()), c.message));
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(DeformationKeys, BadInputTest, testing::ValuesIn(keyCases()),
+                         TestUtils::CaseName());
+
+std::vector<BadInput> motionCases()
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::MotionRefusal& c : RefusalCases::motionRefusals())
+        result.push_back(convertSamples(c.name, constant(c.samples()), c.times, c.message, 0,
+                                        {c.shutterOpen, c.shutterClose}));
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionSamples, BadInputTest, testing::ValuesIn(motionCases()),
+                         TestUtils::CaseName());
 
 // Two triangles whose "P" is points(4) moved by `offset` along every axis.
 Vorn::ConstObjectPtr movedBy(float offset)
@@ -258,157 +344,12 @@ BadInput overflowingSpans()
             [finite] { return *finite; }};
 }
 
+// What only this table runs of motion samples.
 std::vector<BadInput> objectCases()
 {
     const Vorn::ConstObjectPtr mesh = twoTriangles();
-    const Vorn::ConstObjectPtr camera = new VornScene::Camera();
-    const Vorn::ConstObjectPtr bigger = makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, points(5));
-    const Vorn::ConstObjectPtr withNormals =
-        meshWith("N", PrimitiveVariable::Vertex, v3fs(points(4)));
-    const Vorn::ConstObjectPtr withTangents =
-        meshWith("uTangent", PrimitiveVariable::Vertex, v3fs(points(4)));
-
     return {
-        {"NullObject", [] { dispose(VornAppleseed::ObjectAlgo::convert(nullptr)); },
-         "AppleseedRenderer: Unsupported primitive"},
-        convertMesh("NotAPrimitive", camera, "AppleseedRenderer: Unsupported primitive"),
-        {"NullObjectToTheMeshEntry",
-         []
-         { dispose(VornAppleseed::MeshAlgo::convert(static_cast<const Vorn::Object*>(nullptr))); },
-         "Unsupported primitive"},
-        convertMesh("NoP", withoutP(), NoVertexP),
-        convertMesh("PerFaceP", meshWith("P", PrimitiveVariable::Uniform, v3fs(points(2))),
-                    NoVertexP),
-        convertMesh("FloatP",
-                    meshWith("P", PrimitiveVariable::Vertex,
-                             new Vorn::FloatVectorData(std::vector<float>(12))),
-                    NoVertexP),
-        convertMesh("IndexedP",
-                    meshWith("P", PrimitiveVariable::Vertex, v3fs(points(4)), ints({0, 1, 2, 3})),
-                    "Primitive::variableData() can only be used for non-indexed variables. Use "
-                    "Primitive::expandedVariableData() or access Primitive::variables directly. "
-                    "Primitive variable name: 'P'"),
-        convertMesh("VertexIdBeyondP", makeMesh({3, 3}, {0, 1, 2, 0, 2, 3}, points(3)),
-                    "MeshPrimitive vertex id 3 is out of range: \"P\" primitive variable has 3 "
-                    "values."),
-        convertMesh("VertexIdIntMax",
-                    makeMesh({3}, {0, 1, std::numeric_limits<int>::max()}, points(3)),
-                    "MeshPrimitive vertex id 2147483647 is out of range: \"P\" primitive variable "
-                    "has 3 values."),
-
-        convertMesh("UvPerFace", meshWith("uv", PrimitiveVariable::Uniform, v2fs({{0, 0}, {1, 1}})),
-                    NoException,
-                    {meshWarning("Variable \"uv\" has unsupported interpolation type - not "
-                                 "generating uvs.")}),
-        convertMesh("UvTooFewValues",
-                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}, {1, 1}})),
-                    NoException,
-                    {meshWarning("Variable \"uv\" has 2 values where 6 are needed - not "
-                                 "generating uvs.")}),
-        convertMesh("UvTooFewIndices",
-                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}}), ints({0, 0})),
-                    NoException,
-                    {meshWarning("Variable \"uv\" has 2 indices where 6 are needed - not "
-                                 "generating uvs.")}),
-        convertMesh("UvIndexOutOfRange",
-                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}, {1, 1}}),
-                             ints({0, 1, 0, 1, 2, 0})),
-                    NoException,
-                    {meshWarning("Variable \"uv\" has index 2 at position 4 outside its 2 values "
-                                 "- not generating uvs.")}),
-        convertMesh("UvNegativeIndex",
-                    meshWith("uv", PrimitiveVariable::FaceVarying, v2fs({{0, 0}, {1, 1}}),
-                             ints({0, 1, -1, 1, 1, 0})),
-                    NoException,
-                    {meshWarning("Variable \"uv\" has index -1 at position 2 outside its 2 "
-                                 "values - not generating uvs.")}),
-        convertMesh("NormalsOfAnotherType",
-                    meshWith("N", PrimitiveVariable::Vertex,
-                             new Vorn::FloatVectorData(std::vector<float>(4))),
-                    NoException,
-                    {meshWarning("Variable \"N\" has unsupported type \"FloatVectorData\" "
-                                 "(expected V3fVectorData).")}),
-        convertMesh("NormalsPerFace", meshWith("N", PrimitiveVariable::Uniform, v3fs(points(2))),
-                    NoException,
-                    {meshWarning("Variable \"N\" has unsupported interpolation type - not "
-                                 "generating normals.")}),
-        convertMesh("NormalsTooFew", meshWith("N", PrimitiveVariable::Vertex, v3fs(points(3))),
-                    NoException,
-                    {meshWarning("Variable \"N\" has 3 values where 4 are needed - not "
-                                 "generating normals.")}),
-        convertMesh("FaceVaryingNormalsTooFewToTriangulate",
-                    quadsWith("N", PrimitiveVariable::FaceVarying, v3fs(points(5))), NoException,
-                    {meshWarning("Variable \"N\" has 5 values where 8 are needed - not "
-                                 "generating normals.")}),
-        convertMesh("NaNNormal",
-                    meshWith("N", PrimitiveVariable::Vertex,
-                             v3fs({{0, 0, 1}, {NaN, 0, 1}, {0, 0, 1}, {0, 0, 1}})),
-                    NoException,
-                    {meshWarning("Variable \"N\" has values that are not finite - 1 of 4 "
-                                 "normals stored as unit directions.")}),
-        // Huge and tiny values are normalised without a word; only the infinite ones are
-        // reported.
-        convertMesh("ExtremeNormals",
-                    meshWith("N", PrimitiveVariable::Vertex,
-                             v3fs({{Max, Max, 0},
-                                   {Inf, 1, 0},
-                                   {-Inf, Inf, 0},
-                                   {std::numeric_limits<float>::denorm_min(), 0, 0}})),
-                    NoException,
-                    {meshWarning("Variable \"N\" has values that are not finite - 2 of 4 "
-                                 "normals stored as unit directions.")}),
-        convertMesh("InfiniteTangent",
-                    meshWith("uTangent", PrimitiveVariable::Vertex,
-                             v3fs({{1, 0, 0}, {1, 0, 0}, {0, -Inf, 0}, {1, 0, 0}})),
-                    NoException,
-                    {meshWarning("Variable \"uTangent\" has values that are not finite - 1 of 4 "
-                                 "tangents stored as unit directions.")}),
-        convertMesh("FaceVaryingTangents",
-                    meshWith("uTangent", PrimitiveVariable::FaceVarying, v3fs(points(6))),
-                    NoException,
-                    {meshWarning("Variable \"uTangent\" has unsupported interpolation type - not "
-                                 "generating tangents.")}),
-        convertMesh("TangentsTooFew",
-                    meshWith("uTangent", PrimitiveVariable::Vertex, v3fs(points(2))), NoException,
-                    {meshWarning("Variable \"uTangent\" has 2 values where 4 are needed - not "
-                                 "generating tangents.")}),
-
-        {"NoSamples", [] { dispose(VornAppleseed::MeshAlgo::convert(Samples())); },
-         "Number of motion samples must be at least 1."},
-        {"SampleCountNotAPowerOfTwo",
-         [mesh] {
-             dispose(VornAppleseed::MeshAlgo::convert(Samples{mesh.get(), mesh.get(), mesh.get()}));
-         },
-         "Number of motion samples must be a power of 2.",
-         {},
-         0,
-         {mesh}},
-        convertKeys("KeyWithAnotherPointCount", mesh, bigger,
-                    "MeshPrimitive \"P\" primitive variable has different number of values than "
-                    "first deformation sample."),
-        convertKeys("KeyWithoutP", mesh, withoutP(), NoVertexP),
-        convertKeys("KeyWithoutNormals", withNormals, mesh,
-                    "MeshPrimitive missing normals in motion sample."),
-        convertKeys("KeyWithOtherNormalCount", withNormals,
-                    meshWith("N", PrimitiveVariable::Vertex, v3fs(points(3))),
-                    "MeshPrimitive \"N\" primitive variable has different interpolation than "
-                    "first deformation sample."),
-        convertKeys("KeyNormalsOfAnotherType", withNormals,
-                    meshWith("N", PrimitiveVariable::Vertex,
-                             new Vorn::FloatVectorData(std::vector<float>(4))),
-                    "MeshPrimitive \"N\" primitive variable has unsupported type "
-                    "\"FloatVectorData\" (expected V3fVectorData)."),
-        convertKeys("KeyWithoutTangents", withTangents, mesh,
-                    "MeshPrimitive missing tangents in motion sample."),
-
-        convertSamples("FirstSampleNotAMesh", {camera, mesh}, {0, 1}, "Unsupported primitive"),
-        convertSamples("FirstSampleNull", {nullptr, mesh}, {0, 1}, "Unsupported primitive"),
-        convertSamples("LaterSampleNull", {mesh, nullptr}, {0, 1}, "Inconsistent object types."),
-        convertSamples("LaterSampleOfAnotherType", {mesh, camera}, {0, 1},
-                       "Inconsistent object types."),
         overflowingSpans(),
-        convertSamples("SamplesThatCannotBeBlended", {mesh, bigger, mesh}, {0, 0.5f, 1},
-                       "Motion samples 0 and 1 cannot be interpolated."),
         // A lone sample off the shutter is converted as a copy of itself.
         convertSamples("LoneSampleOffTheShutter", {mesh}, {0.5f}, NoException, 1),
         {"NullSampleToTheResampler",
@@ -422,6 +363,58 @@ std::vector<BadInput> objectCases()
          {},
          0,
          {mesh}},
+
+        {"NullCurvesToTheCurvesEntry", [] { dispose(VornAppleseed::CurvesAlgo::convert(nullptr)); },
+         "Curves primitive is null."},
+        convertObject("CurvesWithoutP", curvesWith("P", PrimitiveVariable::Vertex, nullptr),
+                      "CurvesPrimitive does not have \"P\" primitive variable of interpolation "
+                      "type Vertex."),
+        convertObject("CurvesWithTooFewP",
+                      curvesWith("P", PrimitiveVariable::Vertex, v3fs(points(8))),
+                      "CurvesPrimitive \"P\" primitive variable has 8 values where the curves have "
+                      "9 vertices."),
+        convertObject("CurvesOfAStepTwoBasis",
+                      CurvesTestUtils::makeCurves(
+                          {4, 6}, Vorn::CubicBasisf(Vorn::CubicBasisf::linear().matrix, 2),
+                          CurvesTestUtils::wave(10)),
+                      "CurvesPrimitive has an unsupported basis: step 2, matrix [0 0 0 0; 0 0 0 0; "
+                      "-1 1 0 0; 1 0 0 0]."),
+        convertObject("CurveWidthsToClean",
+                      curvesWith("width", PrimitiveVariable::Varying,
+                                 new Vorn::FloatVectorData({1, -1, NaN, 1, 1, 1, Inf})),
+                      NoException,
+                      {curvesWarning("Variable \"width\" has values that are negative or not "
+                                     "finite - 3 of 7 widths stored as 0.")}),
+        convertObject(
+            "CurveOpacitiesToClamp",
+            curvesWith("Os", PrimitiveVariable::Uniform, new Vorn::FloatVectorData({2, -Inf})),
+            NoException,
+            {curvesWarning("Variable \"Os\" has values that are not within 0 to 1 - 2 "
+                           "of 2 opacities clamped to 0 to 1.")}),
+        convertObject("CurveColoursPerFaceCorner",
+                      curvesWith("Cs", PrimitiveVariable::FaceVarying,
+                                 new Vorn::Color3fVectorData(std::vector<Imath::Color3f>(7))),
+                      NoException,
+                      {curvesWarning("Variable \"Cs\" has unsupported interpolation type - not "
+                                     "generating colours.")}),
+        convertSamples(
+            "CurveSamplesOfOtherCounts",
+            {curvesWith(), CurvesTestUtils::makeCurves({5, 4}, Vorn::CubicBasisf::bSpline(),
+                                                       CurvesTestUtils::wave(9))},
+            {0, 1},
+            "Inconsistent curves: motion sample 1 differs from motion sample 0 in its "
+            "vertex counts, basis or periodicity."),
+        convertSamples("CurveSamplesOfAnotherBasis",
+                       {curvesWith(), curvesWith(nullptr, PrimitiveVariable::Vertex, nullptr,
+                                                 Vorn::CubicBasisf::catmullRom())},
+                       {0, 1},
+                       "Inconsistent curves: motion sample 1 differs from motion sample 0 in its "
+                       "vertex counts, basis or periodicity."),
+        convertSamples("MovingCurves", {curvesWith(), curvesWith(), curvesWith()}, {0, 0.5f, 1},
+                       NoException, 1, {},
+                       {curvesWarning("Curves are not deformation-blurred: only motion sample 1 "
+                                      "(time 0.5, the nearest the shutter's middle) is "
+                                      "converted.")}),
     };
 }
 
@@ -445,12 +438,9 @@ std::vector<BadInput> sampleTimeCases(bool resample)
         result.push_back({c.name,
                           [samples, c]
                           {
-                              Samples raw;
-                              for (const Vorn::ConstObjectPtr& sample : samples)
-                                  raw.push_back(sample.get());
                               std::vector<Vorn::ObjectPtr> resampled;
                               VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
-                                  raw, c.times, c.shutterOpen, c.shutterClose, resampled);
+                                  raw(samples), c.times, c.shutterOpen, c.shutterClose, resampled);
                           },
                           c.message,
                           {},

@@ -4,6 +4,7 @@
 // in every run, and a row holding one of the toolkit's standard spline bases would build it before
 // any test starts, where the spline conversions here must be its first use.
 
+#include "CurvesTestUtils.h"
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
 #include "SplineTestUtils.h"
@@ -11,6 +12,7 @@
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
+#include "VornAppleseed/CurvesAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
 #include "VornAppleseed/ParameterAlgo.h"
 #include "VornAppleseed/ProgressTileCallback.h"
@@ -20,6 +22,7 @@
 #include "VornAppleseed/VornLogTarget.h"
 
 #include "VornScene/Camera.h"
+#include "VornScene/CurvesPrimitive.h"
 #include "VornScene/MeshPrimitive.h"
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
@@ -39,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -237,6 +241,95 @@ TEST(Concurrency, ConvertersOnSixteenThreadsGiveTheSingleThreadedResults)
     EXPECT_EQ(lines.size(), ThreadCount * rounds * expectedMessages.size());
     for (const std::string& line : lines)
         EXPECT_EQ(line, expectedMessages.front());
+}
+
+// Everything a curve object holds, as text.
+void describe(std::ostream& out, const renderer::CurveObject& curves)
+{
+    out << "curves " << int(curves.get_basis()) << " " << curves.get_curve1_count() << " "
+        << curves.get_curve3_count() << "\n";
+    for (size_t i = 0; i < curves.get_curve1_count(); ++i)
+    {
+        for (const std::uint32_t bits : CurvesTestUtils::bitsOf(curves.get_curve1(i)))
+            out << bits << " ";
+    }
+    for (size_t i = 0; i < curves.get_curve3_count(); ++i)
+    {
+        for (const std::uint32_t bits : CurvesTestUtils::bitsOf(curves.get_curve3(i)))
+            out << bits << " ";
+    }
+    out << "\n";
+}
+
+// Hair of every basis and spread, static and moving; its warnings differ from call to call of
+// one thread only in the order the threads interleave them.
+TEST(Concurrency, CurveConversionsOnSixteenThreadsGiveTheSingleThreadedResults)
+{
+    using CurvesTestUtils::makeCurves;
+    using CurvesTestUtils::wave;
+    std::vector<VornScene::CurvesPrimitivePtr> hair = {
+        makeCurves({4, 7, 5}, Vorn::CubicBasisf::bSpline(), wave(16)),
+        makeCurves({5, 3}, Vorn::CubicBasisf::catmullRom(), wave(8), true),
+        makeCurves({4, 7}, Vorn::CubicBasisf::bezier(), wave(11)),
+        makeCurves({3, 6}, Vorn::CubicBasisf::linear(), wave(9), true),
+    };
+    for (const VornScene::CurvesPrimitivePtr& curves : hair)
+    {
+        const size_t vertices = curves->variableSize(PrimitiveVariable::Vertex);
+        const size_t ends = curves->variableSize(PrimitiveVariable::Varying);
+        std::vector<float> widths(vertices, 0.25f);
+        // One negative width: every conversion warns.
+        widths[1] = -1.0f;
+        setVariable(curves.get(), "width", PrimitiveVariable::Vertex,
+                    MeshTestUtils::floats(widths));
+        setVariable(curves.get(), "Cs", PrimitiveVariable::Varying,
+                    new Vorn::Color3fVectorData(std::vector<Imath::Color3f>(ends, {1, 0.5f, 0})));
+        setVariable(curves.get(), "Os", PrimitiveVariable::Uniform,
+                    MeshTestUtils::floats(std::vector<float>(curves->numCurves(), 0.5f)));
+    }
+    const auto convertHair = [&hair]
+    {
+        std::ostringstream out;
+        for (const VornScene::CurvesPrimitivePtr& curves : hair)
+        {
+            const auto_release_ptr<renderer::Object> object(
+                VornAppleseed::ObjectAlgo::convert(curves.get()));
+            describe(out, static_cast<const renderer::CurveObject&>(*object));
+        }
+        const auto_release_ptr<renderer::Object> moving(VornAppleseed::ObjectAlgo::convert(
+            {hair[0].get(), hair[0].get(), hair[0].get()}, {0.0f, 0.25f, 1.0f}, 0.0f, 1.0f));
+        describe(out, static_cast<const renderer::CurveObject&>(*moving));
+        return out.str();
+    };
+
+    TestUtils::CapturedMessages captured;
+    const std::string expected = convertHair();
+    std::vector<std::string> expectedMessages = captured.lines();
+    ASSERT_EQ(expectedMessages.size(), 6u);
+    captured.handler->clear();
+
+    const size_t rounds = 4;
+    std::vector<std::vector<std::string>> results(ThreadCount);
+    TestUtils::onThreadsAtOnce(ThreadCount,
+                               [&](const size_t t)
+                               {
+                                   for (size_t round = 0; round < rounds; ++round)
+                                       results[t].push_back(convertHair());
+                               });
+
+    for (size_t t = 0; t < ThreadCount; ++t)
+    {
+        for (const std::string& result : results[t])
+            EXPECT_EQ(result, expected) << "thread " << t;
+    }
+    // Every conversion's warnings arrived whole.
+    std::vector<std::string> lines = captured.lines();
+    std::vector<std::string> all;
+    for (size_t n = 0; n < ThreadCount * rounds; ++n)
+        all.insert(all.end(), expectedMessages.begin(), expectedMessages.end());
+    std::sort(lines.begin(), lines.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(lines, all);
 }
 
 TEST(Concurrency, OneProgressCallbackFedFromSixteenThreadsReachesTheToolkitInOrder)

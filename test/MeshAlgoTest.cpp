@@ -3,6 +3,7 @@
 
 #include "VornAppleseed/MeshAlgo.h"
 
+#include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
 
 #include "Vorn/Object.h"
@@ -12,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdint>
-#include <functional>
 
 using namespace MeshTestUtils;
 using namespace TestUtils;
@@ -206,74 +205,30 @@ TEST(MeshAlgoConvert, IndexedNormalsAreStoredAsTheirRawValues)
 namespace
 {
 
-struct ErrorCase
-{
-    const char* name;
-    std::function<Vorn::ObjectPtr()> object;
-    std::string message;
-};
-
-class MeshAlgoErrors : public testing::TestWithParam<ErrorCase>
+class MeshAlgoErrors : public testing::TestWithParam<RefusalCases::MeshRefusal>
 {
 };
 
-const auto withP = [](std::function<void(MeshPrimitive*)> setP)
+// Objects that are not meshes, then meshes without a usable "P".
+std::vector<RefusalCases::MeshRefusal> errorCases()
 {
-    return [=]() -> Vorn::ObjectPtr
+    std::vector<RefusalCases::MeshRefusal> result;
+    for (const RefusalCases::ObjectCase& c : RefusalCases::notMeshes())
     {
-        const MeshPrimitivePtr mesh = twoTriangles();
-        setP(mesh.get());
-        return mesh;
-    };
-};
-
-const ErrorCase ErrorCases[] = {
-    {"Null", [] { return Vorn::ObjectPtr(); }, "Unsupported primitive"},
-    {"NotAMesh", [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); }, "Unsupported primitive"},
-    {"NoP", withP([](MeshPrimitive* mesh) { mesh->variables.erase("P"); }), NoVertexP},
-    {"PFaceVarying",
-     withP([](MeshPrimitive* mesh)
-           { setVariable(mesh, "P", PrimitiveVariable::FaceVarying, v3fs(points(6))); }),
-     NoVertexP},
-    {"PVarying",
-     withP([](MeshPrimitive* mesh)
-           { setVariable(mesh, "P", PrimitiveVariable::Varying, v3fs(points(4))); }),
-     NoVertexP},
-    {"PAsFloatData",
-     withP([](MeshPrimitive* mesh)
-           { setVariable(mesh, "P", PrimitiveVariable::Vertex, new Vorn::FloatVectorData({1})); }),
-     NoVertexP},
-    {"PIndexed",
-     withP(
-         [](MeshPrimitive* mesh) {
-             setVariable(mesh, "P", PrimitiveVariable::Vertex, v3fs(points(4)), ints({0, 1, 2, 3}));
-         }),
-     IndexedP},
-    {"PIndexedOfAnotherInterpolation",
-     withP(
-         [](MeshPrimitive* mesh) {
-             setVariable(mesh, "P", PrimitiveVariable::Varying, v3fs(points(4)),
-                         ints({0, 1, 2, 3}));
-         }),
-     NoVertexP},
-    {"VertexIdsBeyondP",
-     withP([](MeshPrimitive* mesh)
-           { setVariable(mesh, "P", PrimitiveVariable::Vertex, v3fs(points(3))); }),
-     "MeshPrimitive vertex id 3 is out of range: \"P\" primitive variable has 3 values."},
-    // The largest id is named as given, not as a wrapped or widened value.
-    {"LargestVertexIdBeyondP",
-     [] {
-         return Vorn::ObjectPtr(makeMesh({3}, {0, 1, INT_MAX}, points(3)));
-     },
-     "MeshPrimitive vertex id 2147483647 is out of range: \"P\" primitive variable has 3 "
-     "values."},
-};
+        result.push_back({c.name, c.object, RefusalCases::UnsupportedPrimitive});
+    }
+    for (const RefusalCases::MeshRefusal& c : RefusalCases::meshRefusals())
+    {
+        result.push_back(c);
+    }
+    return result;
+}
 
 } // namespace
 
 TEST_P(MeshAlgoErrors, ThrowBeforeAnythingIsCreated)
 {
-    const ErrorCase& c = GetParam();
+    const RefusalCases::MeshRefusal& c = GetParam();
     const Vorn::ObjectPtr object = c.object();
     std::string message;
     const auto created = entitiesCreatedBy(
@@ -282,4 +237,4 @@ TEST_P(MeshAlgoErrors, ThrowBeforeAnythingIsCreated)
     EXPECT_EQ(created, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoErrors, testing::ValuesIn(ErrorCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoErrors, testing::ValuesIn(errorCases()), CaseName());

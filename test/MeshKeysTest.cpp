@@ -3,6 +3,7 @@
 
 #include "VornAppleseed/MeshAlgo.h"
 
+#include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
 
 #include "Vorn/Object.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -33,36 +33,6 @@ namespace
 {
 
 using TestUtils::operator<<;
-
-const Imath::V3f Axes[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-
-// Sample i of a deforming twoTriangles(): "P" scaled by i + 1, and "N" and "uTangent" along axes
-// that differ from sample to sample, at lengths other than 1.
-MeshPrimitivePtr deformationSample(size_t i)
-{
-    const MeshPrimitivePtr mesh = twoTriangles();
-    std::vector<Imath::V3f> p = points(4);
-    for (Imath::V3f& point : p)
-    {
-        point *= float(i + 1);
-    }
-    setVariable(mesh.get(), "P", PrimitiveVariable::Vertex, v3fs(p));
-    setVariable(mesh.get(), "N", PrimitiveVariable::Vertex,
-                v3fs(std::vector<Imath::V3f>(4, Axes[i % 4] * float(i + 2))));
-    setVariable(mesh.get(), "uTangent", PrimitiveVariable::Vertex,
-                v3fs(std::vector<Imath::V3f>(4, Axes[(i + 1) % 4] * float(i + 2))));
-    return mesh;
-}
-
-std::vector<Vorn::ObjectPtr> deformationSamples(size_t count)
-{
-    std::vector<Vorn::ObjectPtr> samples;
-    for (size_t i = 0; i < count; ++i)
-    {
-        samples.push_back(deformationSample(i));
-    }
-    return samples;
-}
 
 GVector3 asGVector(const Imath::V3f& v)
 {
@@ -179,107 +149,15 @@ TEST(MeshAlgoKeys, OnlyTheNormalCountIsCompared)
 namespace
 {
 
-struct KeyErrorCase
+class MeshAlgoKeyErrors : public testing::TestWithParam<RefusalCases::KeyRefusal>
 {
-    const char* name;
-    std::function<std::vector<Vorn::ObjectPtr>()> samples;
-    std::string message;
-};
-
-class MeshAlgoKeyErrors : public testing::TestWithParam<KeyErrorCase>
-{
-};
-
-// Two deformation samples with `change` applied to the second.
-const auto secondSample = [](std::function<void(MeshPrimitive*)> change)
-{
-    return [=]
-    {
-        std::vector<Vorn::ObjectPtr> samples = deformationSamples(2);
-        change(static_cast<MeshPrimitive*>(samples[1].get()));
-        return samples;
-    };
-};
-
-const auto erase = [](const char* name)
-{ return secondSample([=](MeshPrimitive* mesh) { mesh->variables.erase(name); }); };
-
-const auto asFloats = [](const char* name)
-{
-    return secondSample(
-        [=](MeshPrimitive* mesh)
-        { setVariable(mesh, name, PrimitiveVariable::Vertex, new Vorn::FloatVectorData({1})); });
-};
-
-const auto resized = [](const char* name, size_t count)
-{
-    return secondSample(
-        [=](MeshPrimitive* mesh)
-        { setVariable(mesh, name, PrimitiveVariable::Vertex, v3fs(points(count))); });
-};
-
-const KeyErrorCase KeyErrorCases[] = {
-    {"ThreeSamples", [] { return deformationSamples(3); },
-     "Number of motion samples must be a power of 2."},
-    {"NoSamples", [] { return std::vector<Vorn::ObjectPtr>(); },
-     "Number of motion samples must be at least 1."},
-    {"NullSample",
-     [] {
-         return std::vector<Vorn::ObjectPtr>{deformationSample(0), nullptr};
-     },
-     "Unsupported primitive"},
-    {"SampleNotAMesh",
-     [] {
-         return std::vector<Vorn::ObjectPtr>{deformationSample(0), new Vorn::FloatData(1)};
-     },
-     "Unsupported primitive"},
-    {"KeyWithoutP", erase("P"), NoVertexP},
-    {"KeyWithIndexedP",
-     secondSample(
-         [](MeshPrimitive* mesh) {
-             mesh->variables["P"].indices = ints({0, 1, 2, 3});
-         }),
-     IndexedP},
-    {"KeyWithAnotherPCount", resized("P", 5),
-     "MeshPrimitive \"P\" primitive variable has different number of values than first "
-     "deformation sample."},
-    {"KeyWithoutNormals", erase("N"), "MeshPrimitive missing normals in motion sample."},
-    {"KeyNormalsOfFloatType", asFloats("N"),
-     "MeshPrimitive \"N\" primitive variable has unsupported type \"FloatVectorData\" (expected "
-     "V3fVectorData)."},
-    {"KeyWithAnotherNormalCount", resized("N", 3),
-     "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation "
-     "sample."},
-    {"KeyWithoutTangents", erase("uTangent"), "MeshPrimitive missing tangents in motion sample."},
-    {"KeyTangentsOfFloatType", asFloats("uTangent"),
-     "MeshPrimitive \"uTangent\" primitive variable has unsupported type \"FloatVectorData\" "
-     "(expected V3fVectorData)."},
-    {"KeyWithAnotherTangentCount", resized("uTangent", 5),
-     "MeshPrimitive \"uTangent\" primitive variable has different interpolation than first "
-     "deformation sample."},
-    {"QuadsWithFaceVaryingNormalsOfAnotherCount",
-     []
-     {
-         // The base holds six normals per quad after triangulation; a key's "N" may give them per
-         // triangle corner (12) or per corner of the quads (8), but not 7.
-         std::vector<Vorn::ObjectPtr> samples;
-         for (const size_t count : {8, 7})
-         {
-             const MeshPrimitivePtr mesh = twoQuads();
-             setVariable(mesh.get(), "N", PrimitiveVariable::FaceVarying, v3fs(points(count)));
-             samples.push_back(mesh);
-         }
-         return samples;
-     },
-     "MeshPrimitive \"N\" primitive variable has different interpolation than first deformation "
-     "sample."},
 };
 
 } // namespace
 
 TEST_P(MeshAlgoKeyErrors, ThrowAndLeaveNothing)
 {
-    const KeyErrorCase& c = GetParam();
+    const RefusalCases::KeyRefusal& c = GetParam();
     const std::vector<Vorn::ObjectPtr> samples = c.samples();
     for (const bool referenceCounted : {false, true})
     {
@@ -293,7 +171,8 @@ TEST_P(MeshAlgoKeyErrors, ThrowAndLeaveNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoKeyErrors, testing::ValuesIn(KeyErrorCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoKeyErrors, testing::ValuesIn(RefusalCases::keyRefusals()),
+                         CaseName());
 
 // --- Keys through the base's triangles -------------------------------------------------------
 

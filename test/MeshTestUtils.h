@@ -1,10 +1,11 @@
 #ifndef VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
 #define VORNAPPLESEED_TEST_MESH_TEST_UTILS_H
 
-// What the geometry tests share: small meshes, a mesh class that counts its copies, the texts of
-// mesh conversion warnings and refusals, conversions into owned mesh objects, the triangles and
-// corner indices of a mesh object, and the check of what appleseed relies on in one. The
-// generic helpers come with TestUtils.h.
+// What the geometry tests share: small meshes (deformation samples and scaled meshes among them),
+// a mesh class that counts its copies, the texts of mesh conversion warnings and refusals,
+// conversions into owned mesh objects, the triangles and corner indices of a mesh object, and the
+// check of what appleseed relies on in one. The generic helpers come with TestUtils.h; the rows of
+// refusals that several tables run, with MeshRefusalCases.h.
 
 #include "TestUtils.h"
 
@@ -105,11 +106,12 @@ inline std::vector<const Vorn::Object*> raw(const std::vector<Vorn::ObjectPtr>& 
     return result;
 }
 
-inline void setVariable(VornScene::MeshPrimitive* mesh, const std::string& name,
+// Sets variable `name` of a mesh, or of any primitive.
+inline void setVariable(VornScene::Primitive* primitive, const std::string& name,
                         VornScene::PrimitiveVariable::Interpolation interpolation,
                         Vorn::DataPtr data, Vorn::IntVectorDataPtr indices = nullptr)
 {
-    mesh->variables[name] =
+    primitive->variables[name] =
         VornScene::PrimitiveVariable(interpolation, std::move(data), std::move(indices));
 }
 
@@ -137,6 +139,56 @@ protected:
         return new CountingMesh(*this);
     }
 };
+
+// The directions of deformationSample()'s "N" and "uTangent", in turn.
+inline const Imath::V3f Axes[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+// Sample i of a deforming twoTriangles(): "P" scaled by i + 1, and "N" and "uTangent" along axes
+// that differ from sample to sample, at lengths other than 1.
+inline VornScene::MeshPrimitivePtr deformationSample(size_t i)
+{
+    const VornScene::MeshPrimitivePtr mesh = twoTriangles();
+    std::vector<Imath::V3f> p = points(4);
+    for (Imath::V3f& point : p)
+    {
+        point *= float(i + 1);
+    }
+    setVariable(mesh.get(), "P", VornScene::PrimitiveVariable::Vertex, v3fs(p));
+    setVariable(mesh.get(), "N", VornScene::PrimitiveVariable::Vertex,
+                v3fs(std::vector<Imath::V3f>(4, Axes[i % 4] * float(i + 2))));
+    setVariable(mesh.get(), "uTangent", VornScene::PrimitiveVariable::Vertex,
+                v3fs(std::vector<Imath::V3f>(4, Axes[(i + 1) % 4] * float(i + 2))));
+    return mesh;
+}
+
+inline std::vector<Vorn::ObjectPtr> deformationSamples(size_t count)
+{
+    std::vector<Vorn::ObjectPtr> samples;
+    for (size_t i = 0; i < count; ++i)
+    {
+        samples.push_back(deformationSample(i));
+    }
+    return samples;
+}
+
+// twoQuads() with "P" scaled by `scale`, so that each sample's positions are its own. Quads,
+// because the triangulation of an all-triangle mesh is a copy, which would count as one.
+inline VornScene::MeshPrimitivePtr scaledMesh(float scale)
+{
+    const VornScene::MeshPrimitivePtr mesh = twoQuads();
+    std::vector<Imath::V3f> p = points(6);
+    for (Imath::V3f& point : p)
+    {
+        point *= scale;
+    }
+    setVariable(mesh.get(), "P", VornScene::PrimitiveVariable::Vertex, v3fs(p));
+    return mesh;
+}
+
+inline Vorn::ObjectPtr countingMesh(float scale)
+{
+    return new CountingMesh(*scaledMesh(scale));
+}
 
 // The line of one mesh conversion warning, as CapturedMessages::lines() gives it.
 inline std::string meshWarning(const std::string& text)

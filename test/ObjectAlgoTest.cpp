@@ -4,11 +4,17 @@
 
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
+#include "VornAppleseed/SubdivisionOptions.h"
 
+#include "CurvesTestUtils.h"
+#include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
 #include "SampleTimeCases.h"
 
 #include "VornScene/Camera.h"
+#include "VornScene/CurvesPrimitive.h"
+
+#include "Vorn/CubicBasis.h"
 
 #include "renderer/api/object.h"
 
@@ -19,6 +25,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace MeshTestUtils;
 using namespace TestUtils;
@@ -34,25 +42,6 @@ namespace
 {
 
 using TestUtils::operator<<;
-
-// twoQuads() with "P" scaled by `scale`, so that each sample's positions are its own. Quads,
-// because the triangulation of an all-triangle mesh is a copy, which would count as one.
-MeshPrimitivePtr scaledMesh(float scale)
-{
-    const MeshPrimitivePtr mesh = twoQuads();
-    std::vector<Imath::V3f> p = points(6);
-    for (Imath::V3f& point : p)
-    {
-        point *= scale;
-    }
-    setVariable(mesh.get(), "P", PrimitiveVariable::Vertex, v3fs(p));
-    return mesh;
-}
-
-Vorn::ObjectPtr countingMesh(float scale)
-{
-    return new CountingMesh(*scaledMesh(scale));
-}
 
 // The mesh object made from `object`, or null when convert() did not make a mesh object.
 auto_release_ptr<MeshObject> asMeshObject(renderer::Object* object)
@@ -73,25 +62,29 @@ class ObjectAlgoSupport : public testing::TestWithParam<SupportCase>
 {
 };
 
-const char* const UnsupportedPrimitive = "AppleseedRenderer: Unsupported primitive";
-
-const SupportCase SupportCases[] = {
-    {"Null", [] { return Vorn::ObjectPtr(); }, false, UnsupportedPrimitive},
-    {"Mesh", [] { return Vorn::ObjectPtr(scaledMesh(1)); }, true, nullptr},
-    {"DerivedMesh", [] { return countingMesh(1); }, true, nullptr},
-    // Supported, but the mesh conversion's own message passes through.
-    {"MeshWithoutP",
-     []
-     {
-         const MeshPrimitivePtr mesh = twoTriangles();
-         mesh->variables.clear();
-         return Vorn::ObjectPtr(mesh);
-     },
-     true, "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex."},
-    {"Data", [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); }, false, UnsupportedPrimitive},
-    {"Camera", [] { return Vorn::ObjectPtr(new VornScene::Camera()); }, false,
-     UnsupportedPrimitive},
-};
+// The meshes it converts, then the objects that are not meshes.
+std::vector<SupportCase> supportCases()
+{
+    std::vector<SupportCase> result = {
+        {"Mesh", [] { return Vorn::ObjectPtr(scaledMesh(1)); }, true, nullptr},
+        {"DerivedMesh", [] { return countingMesh(1); }, true, nullptr},
+        // Supported, but the mesh conversion's own message passes through.
+        {"MeshWithoutP",
+         []
+         {
+             const MeshPrimitivePtr mesh = twoTriangles();
+             mesh->variables.clear();
+             return Vorn::ObjectPtr(mesh);
+         },
+         true,
+         "MeshPrimitive does not have \"P\" primitive variable of interpolation type Vertex."},
+    };
+    for (const RefusalCases::ObjectCase& c : RefusalCases::notMeshes())
+    {
+        result.push_back({c.name, c.object, false, RefusalCases::UnsupportedByTheObjectEntry});
+    }
+    return result;
+}
 
 } // namespace
 
@@ -118,7 +111,7 @@ TEST_P(ObjectAlgoSupport, SupportedObjectsConvertToMeshObjects)
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSupport, testing::ValuesIn(SupportCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSupport, testing::ValuesIn(supportCases()), CaseName());
 
 // --- Motion samples ----------------------------------------------------------------------------
 
@@ -224,62 +217,32 @@ TEST(ObjectAlgoMotion, ResampledKeysAreBlendsOfTheSamples)
 namespace
 {
 
-struct MotionErrorCase
+class ObjectAlgoMotionErrors : public testing::TestWithParam<RefusalCases::MotionRefusal>
 {
-    const char* name;
-    std::function<std::vector<Vorn::ObjectPtr>()> samples;
-    std::vector<float> times;
-    std::string message;
-};
-
-class ObjectAlgoMotionErrors : public testing::TestWithParam<MotionErrorCase>
-{
-};
-
-const auto samplesOf = [](std::function<Vorn::ObjectPtr()> first,
-                          std::function<Vorn::ObjectPtr()> second) {
-    return [=] { return std::vector<Vorn::ObjectPtr>{first(), second()}; };
-};
-
-const auto mesh = [] { return Vorn::ObjectPtr(twoTriangles()); };
-const auto null = [] { return Vorn::ObjectPtr(); };
-const auto data = [] { return Vorn::ObjectPtr(new Vorn::FloatData(1)); };
-const auto derived = [] { return countingMesh(1); };
-
-const MotionErrorCase MotionErrorCases[] = {
-    {"FirstNull", samplesOf(null, mesh), {0, 1}, "Unsupported primitive"},
-    {"FirstNotAMesh", samplesOf(data, mesh), {0, 1}, "Unsupported primitive"},
-    {"LaterOfADerivedType", samplesOf(mesh, derived), {0, 1}, "Inconsistent object types."},
-    {"LaterNotAMesh", samplesOf(mesh, data), {0, 1}, "Inconsistent object types."},
-    {"LaterNull", samplesOf(mesh, null), {0, 1}, "Inconsistent object types."},
-    // Under the reversed shutter of the test, the keys at 2/3 and 1/3 are blends.
-    {"SamplesThatCannotBeBlended",
-     [] {
-         return std::vector<Vorn::ObjectPtr>{scaledMesh(1), scaledMesh(2), twoTriangles()};
-     },
-     {0, 0.5f, 1},
-     "Motion samples 1 and 2 cannot be interpolated."},
 };
 
 } // namespace
 
 TEST_P(ObjectAlgoMotionErrors, ThrowBeforeAnythingIsCreated)
 {
-    const MotionErrorCase& c = GetParam();
+    const RefusalCases::MotionRefusal& c = GetParam();
     const std::vector<Vorn::ObjectPtr> samples = c.samples();
     std::string message;
     const auto created = entitiesCreatedBy(
         [&]
         {
             message = exceptionText(
-                [&] { VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, 1, 0); });
+                [&] {
+                    VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
+                                                       c.shutterClose);
+                });
         });
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(created, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoMotionErrors, testing::ValuesIn(MotionErrorCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoMotionErrors,
+                         testing::ValuesIn(RefusalCases::motionRefusals()), CaseName());
 
 TEST(ObjectAlgoMotion, AKeyFailureAfterResamplingLeavesNothing)
 {
@@ -316,19 +279,28 @@ class ObjectAlgoSampleTimeErrors : public testing::TestWithParam<SampleTimeError
 TEST_P(ObjectAlgoSampleTimeErrors, ThrowBeforeAnythingIsCreated)
 {
     const SampleTimeErrorCase& c = GetParam();
-    const std::vector<Vorn::ObjectPtr> samples = SampleTimeCases::meshes(c.samples);
-    std::string message;
-    const auto created = entitiesCreatedBy(
-        [&]
-        {
-            message = exceptionText(
-                [&] {
-                    VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
-                                                       c.shutterClose);
-                });
-        });
-    EXPECT_EQ(message, c.message);
-    EXPECT_EQ(created, 0u);
+    // Samples of curves are checked with the same texts as samples of meshes.
+    std::vector<Vorn::ObjectPtr> curves;
+    for (size_t i = 0; i < c.samples; ++i)
+    {
+        curves.push_back(CurvesTestUtils::makeCurves({4}, Vorn::CubicBasisf::bSpline(),
+                                                     CurvesTestUtils::wave(4)));
+    }
+    for (const std::vector<Vorn::ObjectPtr>& samples : {SampleTimeCases::meshes(c.samples), curves})
+    {
+        std::string message;
+        const auto created = entitiesCreatedBy(
+            [&]
+            {
+                message = exceptionText(
+                    [&] {
+                        VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen,
+                                                           c.shutterClose);
+                    });
+            });
+        EXPECT_EQ(message, c.message) << (samples == curves ? "curves" : "meshes");
+        EXPECT_EQ(created, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoSampleTimeErrors,
@@ -560,3 +532,226 @@ TEST(ObjectAlgoMotion, WarningsNameTheResampledSample)
                   meshWarning("Variable \"N\" of motion sample 2 has values that are not finite "
                               "- 1 of 6 normals stored as unit directions.")}));
 }
+
+// --- Curves ------------------------------------------------------------------------------------
+
+namespace
+{
+
+using CurvesTestUtils::curvesWarning;
+using CurvesTestUtils::DerivedCurves;
+using CurvesTestUtils::expectIdenticalCurveObjects;
+using VornScene::CurvesPrimitive;
+using VornScene::CurvesPrimitivePtr;
+
+// B-spline curves of 4 and 5 vertices whose "P" is scaled by `scale`, with Vertex widths, so that
+// each sample is its own.
+CurvesPrimitivePtr scaledCurves(float scale,
+                                const Vorn::CubicBasisf& basis = Vorn::CubicBasisf::bSpline(),
+                                bool periodic = false, std::vector<int> counts = {4, 5})
+{
+    std::vector<Imath::V3f> p = CurvesTestUtils::wave(9);
+    for (Imath::V3f& point : p)
+        point *= scale;
+    const CurvesPrimitivePtr curves =
+        CurvesTestUtils::makeCurves(std::move(counts), basis, p, periodic);
+    setVariable(curves.get(), "width", PrimitiveVariable::Vertex,
+                floats({0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f}));
+    return curves;
+}
+
+auto_release_ptr<renderer::CurveObject> asCurveObject(renderer::Object* object)
+{
+    return auto_release_ptr<renderer::CurveObject>(dynamic_cast<renderer::CurveObject*>(object));
+}
+
+} // namespace
+
+TEST(ObjectAlgoCurves, CurvesConvertToCurveObjectsWithOrWithoutOptions)
+{
+    const CurvesPrimitivePtr curves = scaledCurves(1);
+    const Vorn::ObjectPtr derived = new DerivedCurves(*curves);
+    EXPECT_TRUE(VornAppleseed::ObjectAlgo::isPrimitiveSupported(curves.get()));
+    EXPECT_TRUE(VornAppleseed::ObjectAlgo::isPrimitiveSupported(derived.get()));
+    const auto expected = CurvesTestUtils::convertCurves(curves.get());
+
+    const auto converted = asCurveObject(VornAppleseed::ObjectAlgo::convert(curves.get()));
+    ASSERT_TRUE(converted);
+    EXPECT_STREQ(converted->get_name(), "curves");
+    expectIdenticalCurveObjects(*converted, *expected);
+    expectIdenticalCurveObjects(*asCurveObject(VornAppleseed::ObjectAlgo::convert(derived.get())),
+                                *expected);
+
+    // Subdivision concerns meshes only; its options are still checked.
+    VornAppleseed::SubdivisionOptions options;
+    options.level = 2;
+    expectIdenticalCurveObjects(
+        *asCurveObject(VornAppleseed::ObjectAlgo::convert(curves.get(), options)), *expected);
+    expectIdenticalCurveObjects(
+        *asCurveObject(VornAppleseed::ObjectAlgo::convert({curves.get()}, {0}, 0, 1, options)),
+        *expected);
+    options.level = 9;
+    EXPECT_EQ(exceptionText([&] { VornAppleseed::ObjectAlgo::convert(curves.get(), options); }),
+              "Subdivision level 9 is outside 0 to 8.");
+}
+
+namespace
+{
+
+struct CurveSamplesCase
+{
+    const char* name;
+    std::vector<float> times;
+    float shutterOpen, shutterClose;
+    size_t chosen;
+    // The time the warning names; empty: no warning (a single sample).
+    std::string time;
+};
+
+class ObjectAlgoCurveSamples : public testing::TestWithParam<CurveSamplesCase>
+{
+};
+
+const CurveSamplesCase CurveSamplesCases[] = {
+    {"MiddleSample", {0, 0.5f, 1}, 0, 1, 1, "0.5"},
+    {"TwoAsNearGiveTheEarlier", {0, 1}, 0, 1, 0, "0"},
+    {"InnerSamplesAsNear", {0, 0.25f, 0.75f, 1}, 0, 1, 1, "0.25"},
+    {"UnevenTimesAreNotResampled", {0, 0.1f, 0.2f}, 0, 1, 2, "0.2"},
+    {"ShutterPastTheSamples", {0, 1, 2}, 1.5f, 3.5f, 2, "2"},
+    {"ReversedShutter", {0, 0.4f, 1}, 1, 0, 1, "0.4"},
+    // The middle, 0, is found without the shutter's span, which overflows a float.
+    {"ShutterOfTheWholeFloatRange", {-3e38f, 1, 3e38f}, -3e38f, 3e38f, 1, "1"},
+    {"OneSampleIsConvertedWithoutAWord", {0.7f}, 0, 1, 0, ""},
+};
+
+} // namespace
+
+TEST_P(ObjectAlgoCurveSamples, TheSampleNearestTheShutterMiddleIsConverted)
+{
+    const CurveSamplesCase& c = GetParam();
+    std::vector<Vorn::ObjectPtr> samples;
+    for (size_t i = 0; i < c.times.size(); ++i)
+        samples.push_back(scaledCurves(float(i + 1)));
+    // Only the chosen sample is read: the others' widths would be warned about.
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        if (i != c.chosen)
+            setVariable(static_cast<CurvesPrimitive*>(samples[i].get()), "width",
+                        PrimitiveVariable::Vertex, floats({-1}));
+    }
+    const auto expected = CurvesTestUtils::convertCurves(
+        static_cast<const CurvesPrimitive*>(samples[c.chosen].get()));
+    const CapturedMessages messages;
+
+    const auto converted = asCurveObject(
+        VornAppleseed::ObjectAlgo::convert(raw(samples), c.times, c.shutterOpen, c.shutterClose));
+
+    ASSERT_TRUE(converted);
+    expectIdenticalCurveObjects(*converted, *expected);
+    std::vector<std::string> warnings;
+    if (!c.time.empty())
+    {
+        warnings.push_back(curvesWarning("Curves are not deformation-blurred: only motion sample " +
+                                         std::to_string(c.chosen) + " (time " + c.time +
+                                         ", the nearest the shutter's middle) is converted."));
+    }
+    EXPECT_EQ(messages.lines(), warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoCurveSamples, testing::ValuesIn(CurveSamplesCases),
+                         CaseName());
+
+namespace
+{
+
+struct CurveSamplesErrorCase
+{
+    const char* name;
+    std::function<std::vector<Vorn::ObjectPtr>()> samples;
+    std::string message;
+};
+
+class ObjectAlgoCurveSamplesErrors : public testing::TestWithParam<CurveSamplesErrorCase>
+{
+};
+
+std::function<std::vector<Vorn::ObjectPtr>()> curvesThen(std::function<Vorn::ObjectPtr()> second,
+                                                         std::function<Vorn::ObjectPtr()> third)
+{
+    return [=] { return std::vector<Vorn::ObjectPtr>{scaledCurves(1), second(), third()}; };
+}
+
+const auto sameCurves = [] { return Vorn::ObjectPtr(scaledCurves(2)); };
+
+const std::string InconsistentSample2 = "Inconsistent curves: motion sample 2 differs from motion "
+                                        "sample 0 in its vertex counts, basis or periodicity.";
+
+const CurveSamplesErrorCase CurveSamplesErrorCases[] = {
+    {"OtherVertexCounts",
+     curvesThen(
+         sameCurves,
+         [] {
+             return Vorn::ObjectPtr(scaledCurves(3, Vorn::CubicBasisf::bSpline(), false, {5, 4}));
+         }),
+     InconsistentSample2},
+    {"MoreCurves",
+     curvesThen(sameCurves,
+                [] {
+                    return Vorn::ObjectPtr(
+                        scaledCurves(3, Vorn::CubicBasisf::bSpline(), false, {4, 5, 4}));
+                }),
+     InconsistentSample2},
+    {"OtherBasis",
+     curvesThen(sameCurves,
+                [] { return Vorn::ObjectPtr(scaledCurves(3, Vorn::CubicBasisf::catmullRom())); }),
+     InconsistentSample2},
+    {"OtherPeriodicity",
+     curvesThen(sameCurves, []
+                { return Vorn::ObjectPtr(scaledCurves(3, Vorn::CubicBasisf::bSpline(), true)); }),
+     InconsistentSample2},
+    {"FirstOfThreeDiffers",
+     curvesThen([] { return Vorn::ObjectPtr(scaledCurves(2, Vorn::CubicBasisf::catmullRom())); },
+                sameCurves),
+     "Inconsistent curves: motion sample 1 differs from motion sample 0 in its vertex counts, "
+     "basis or periodicity."},
+    {"LaterMesh", curvesThen(sameCurves, [] { return Vorn::ObjectPtr(twoTriangles()); }),
+     "Inconsistent object types."},
+    {"LaterDerivedCurves",
+     curvesThen(sameCurves, [] { return Vorn::ObjectPtr(new DerivedCurves(*scaledCurves(3))); }),
+     "Inconsistent object types."},
+    // The chosen sample's own refusal, after every check of the others: no warning either.
+    {"ChosenSampleWithoutP",
+     curvesThen(
+         []
+         {
+             const CurvesPrimitivePtr curves = scaledCurves(2);
+             curves->variables.erase("P");
+             return Vorn::ObjectPtr(curves);
+         },
+         sameCurves),
+     "CurvesPrimitive does not have \"P\" primitive variable of interpolation type Vertex."},
+};
+
+} // namespace
+
+TEST_P(ObjectAlgoCurveSamplesErrors, ThrowBeforeAnythingIsCreatedOrWarned)
+{
+    const CurveSamplesErrorCase& c = GetParam();
+    const std::vector<Vorn::ObjectPtr> samples = c.samples();
+    const CapturedMessages messages;
+    std::string message;
+    const auto created = entitiesCreatedBy(
+        [&]
+        {
+            message = exceptionText(
+                [&] {
+                    VornAppleseed::ObjectAlgo::convert(raw(samples), {0, 0.5f, 1}, 0, 1);
+                });
+        });
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(created, 0u);
+    EXPECT_TRUE(messages.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectAlgoCurveSamplesErrors,
+                         testing::ValuesIn(CurveSamplesErrorCases), CaseName());

@@ -3,8 +3,9 @@
 
 // Refusals that both a module's own table and the table of every bad input (BadInputTest.cpp)
 // run, each row written once here with its exact text: the module's test checks what that module
-// promises of the refusal, the bad-input test that the refusal leaves nothing behind. (The sample
-// times that both motion entry points refuse are SampleTimeCases.h.)
+// promises of the refusal, the bad-input test that the refusal leaves nothing behind. (The mesh
+// and object entries' rows are MeshRefusalCases.h; the sample times that both motion entry points
+// refuse are SampleTimeCases.h.)
 
 #include "CaseName.h"
 #include "ShaderNetworkTestUtils.h"

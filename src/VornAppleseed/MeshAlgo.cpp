@@ -1,10 +1,10 @@
 #include "VornAppleseed/MeshAlgo.h"
 
 #include "AlwaysInline.h"
-#include "DirectionCleanup.h"
 #include "MeshConversion.h"
 #include "MeshRecords.h"
 #include "Triangulation.h"
+#include "ValueCleanup.h"
 #include "VariableChecks.h"
 
 #include "VornScene/MeshPrimitive.h"
@@ -39,11 +39,11 @@ using VornAppleseed::MeshAlgo::Detail::DirectionLayout;
 using VornAppleseed::MeshAlgo::Detail::gvector;
 using VornAppleseed::MeshAlgo::Detail::pushValues;
 using VornAppleseed::MeshAlgo::Detail::StoredDirections;
+using VornAppleseed::MeshAlgo::Detail::texCoordData;
 using VornAppleseed::MeshAlgo::Detail::Triangulation;
+using VornAppleseed::MeshAlgo::Detail::V2fValues;
 using VornAppleseed::MeshAlgo::Detail::V3fValues;
 using VornScene::PrimitiveVariable;
-
-using V2fValues = Vorn::TypedData<std::vector<Imath::V2f>>;
 
 // On a mesh whose faces are split, a face-varying variable must hold one value (or index) per
 // corner exactly to follow the corners into the triangles. Returns false otherwise, after
@@ -61,21 +61,15 @@ CornerIndices convertTexCoords(const VornScene::MeshPrimitive& mesh, const BaseL
 {
     using VornAppleseed::MeshAlgo::Detail::TexCoords;
     const PrimitiveVariable* uv = findVariable(mesh, TexCoords.name);
-    // Only this exact type holds texture coordinates; anything else named "uv" is not ours.
-    if (!uv || !uv->data || uv->data->typeId() != Vorn::V2fVectorDataTypeId)
-    {
-        return {};
-    }
-    if (!hasInterpolation(TexCoords, *uv,
-                          {PrimitiveVariable::Vertex, PrimitiveVariable::Varying,
-                           PrimitiveVariable::FaceVarying}))
+    const V2fValues* data = uv ? texCoordData(*uv) : nullptr;
+    if (!data ||
+        !hasInterpolation(TexCoords, *uv, VornAppleseed::MeshAlgo::Detail::TexCoordInterpolations))
     {
         return {};
     }
     const bool faceVarying = uv->interpolation == PrimitiveVariable::FaceVarying;
     const Triangulation& triangulation = base.triangulation;
-    const std::vector<Imath::V2f>& values =
-        static_cast<const V2fValues*>(uv->data.get())->readable();
+    const std::vector<Imath::V2f>& values = data->readable();
     if (!followsCorners(TexCoords, *uv, values.size(), triangulation))
     {
         return {};
@@ -113,15 +107,12 @@ struct DirectionVariable
 };
 
 constexpr DirectionVariable NormalValues = {
-    VornAppleseed::MeshAlgo::Detail::Normals,
-    {PrimitiveVariable::Vertex, PrimitiveVariable::Varying, PrimitiveVariable::FaceVarying},
-    &renderer::MeshObject::reserve_vertex_normals,
-    &renderer::MeshObject::push_vertex_normal};
-constexpr DirectionVariable TangentValues = {
-    VornAppleseed::MeshAlgo::Detail::Tangents,
-    {PrimitiveVariable::Vertex, PrimitiveVariable::Varying},
-    &renderer::MeshObject::reserve_vertex_tangents,
-    &renderer::MeshObject::push_vertex_tangent};
+    VornAppleseed::MeshAlgo::Detail::Normals, VornAppleseed::MeshAlgo::Detail::NormalInterpolations,
+    &renderer::MeshObject::reserve_vertex_normals, &renderer::MeshObject::push_vertex_normal};
+constexpr DirectionVariable TangentValues = {VornAppleseed::MeshAlgo::Detail::Tangents,
+                                             VornAppleseed::MeshAlgo::Detail::TangentInterpolations,
+                                             &renderer::MeshObject::reserve_vertex_tangents,
+                                             &renderer::MeshObject::push_vertex_tangent};
 
 // What the conversion stores of `kind` (an index array is not consulted): None when its values
 // are unusable, after the warning that says why when `report`.
@@ -195,20 +186,28 @@ VornAppleseed::MeshAlgo::Detail::vertexPositions(const VornScene::Primitive& pri
     return p;
 }
 
+size_t VornAppleseed::MeshAlgo::Detail::vertexCountWithin(const VornScene::MeshPrimitive& mesh,
+                                                          const std::vector<Imath::V3f>& points)
+{
+    // The toolkit refuses negative ids when the mesh is made, so the largest id is the only one
+    // that can fall outside "P".
+    const size_t vertexCount = mesh.variableSize(PrimitiveVariable::Vertex);
+    if (vertexCount > points.size())
+    {
+        throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
+                                            "primitive variable has %2% values.") %
+                              (vertexCount - 1) % points.size());
+    }
+    return vertexCount;
+}
+
 VornAppleseed::MeshAlgo::Detail::BaseLayout
 VornAppleseed::MeshAlgo::Detail::baseLayout(const VornScene::MeshPrimitive& mesh)
 {
     BaseLayout base;
     base.points = &vertexPositions(mesh)->readable();
-    // The toolkit refuses negative ids when the mesh is made, so the largest id is the only one
-    // that can fall outside "P"; checked here, the triangle loops need no checks.
-    base.vertexCount = mesh.variableSize(PrimitiveVariable::Vertex);
-    if (base.vertexCount > base.points->size())
-    {
-        throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
-                                            "primitive variable has %2% values.") %
-                              (base.vertexCount - 1) % base.points->size());
-    }
+    // Checked here, the triangle loops need no checks.
+    base.vertexCount = vertexCountWithin(mesh, *base.points);
     base.triangulation = Triangulation(mesh, *base.points);
     return base;
 }

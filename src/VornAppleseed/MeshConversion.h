@@ -2,17 +2,21 @@
 #define VORNAPPLESEED_MESH_CONVERSION_H
 
 // Private to the library: the static conversion of one mesh (MeshAlgo.cpp) as the deformation
-// keys (MeshKeys.cpp) build on it: the base's checked layout, what it stores of "N" and
-// "uTangent", and the conversion itself.
+// keys (MeshKeys.cpp) and the refinement of subdivision cages (OpenSubdivRefinement.cpp) build on
+// it: the base's checked layout, what it reads and stores of "uv", "N" and "uTangent", the
+// conversion itself, and the texts of a key's refusals.
 
 #include "Triangulation.h"
 #include "VariableChecks.h"
+
+#include "VornScene/PrimitiveVariable.h"
 
 #include "Vorn/TypedData.h"
 
 #include <Imath/ImathVec.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace VornScene
@@ -37,6 +41,7 @@ namespace Detail
 // is-a test is the same) and is also the right static type for typed data made without a
 // geometric interpretation.
 using V3fValues = Vorn::TypedData<std::vector<Imath::V3f>>;
+using V2fValues = Vorn::TypedData<std::vector<Imath::V2f>>;
 
 // The context of every mesh warning and the text of the refusal of a non-mesh. Both read oddly
 // (the context names a converter class that this library does not have; ObjectAlgo's refusal of
@@ -52,6 +57,22 @@ inline constexpr VornAppleseed::Detail::OptionalVariable TexCoords = {WarningCon
 inline constexpr VornAppleseed::Detail::OptionalVariable Normals = {WarningContext, "N", "normals"};
 inline constexpr VornAppleseed::Detail::OptionalVariable Tangents = {WarningContext, "uTangent",
                                                                      "tangents"};
+
+// The interpolations the conversion reads "uv", "N" and "uTangent" of; it warns of any other.
+inline constexpr VornAppleseed::Detail::Interpolations TexCoordInterpolations = {
+    VornScene::PrimitiveVariable::Vertex, VornScene::PrimitiveVariable::Varying,
+    VornScene::PrimitiveVariable::FaceVarying};
+inline constexpr VornAppleseed::Detail::Interpolations NormalInterpolations = {
+    VornScene::PrimitiveVariable::Vertex, VornScene::PrimitiveVariable::Varying,
+    VornScene::PrimitiveVariable::FaceVarying};
+inline constexpr VornAppleseed::Detail::Interpolations TangentInterpolations = {
+    VornScene::PrimitiveVariable::Vertex, VornScene::PrimitiveVariable::Varying};
+
+// What a deformation key is refused with when its "P" holds another number of values than the
+// first sample's.
+inline constexpr const char* KeyPointCountDiffers =
+    "MeshPrimitive \"P\" primitive variable has different number of values than first "
+    "deformation sample.";
 
 // How the base stores "N" or "uTangent", which its keys follow.
 enum class DirectionLayout
@@ -84,8 +105,24 @@ struct BaseLayout
 // indexed "P".
 const V3fValues* vertexPositions(const VornScene::Primitive& primitive);
 
+// One more than the largest vertex id of `mesh` (the toolkit refuses negative ids): what a
+// per-vertex variable must cover. Throws "MeshPrimitive vertex id <id> is out of range: \"P\"
+// primitive variable has <n> values." when that id is beyond `points`.
+size_t vertexCountWithin(const VornScene::MeshPrimitive& mesh,
+                         const std::vector<Imath::V3f>& points);
+
 // Throws what makes `mesh` unconvertible (see MeshAlgo.h); creates nothing.
 BaseLayout baseLayout(const VornScene::MeshPrimitive& mesh);
+
+// The texture coordinates of `found` ("uv") as the conversion reads them: data of exactly
+// Vorn::V2fVectorData's type, as anything else named "uv" is not ours; null otherwise, without a
+// word.
+inline const V2fValues* texCoordData(const VornScene::PrimitiveVariable& found)
+{
+    const Vorn::Data* data = found.data.get();
+    return data && data->typeId() == Vorn::V2fVectorDataTypeId ? static_cast<const V2fValues*>(data)
+                                                               : nullptr;
+}
 
 // What the conversion of `mesh` stores of "N" and of "uTangent", decided without a warning and
 // without pushing anything, so that keys can be checked against it before the mesh object exists.
@@ -94,6 +131,11 @@ StoredDirections storedTangents(const VornScene::MeshPrimitive& mesh, const Base
 
 // The conversion of one mesh, of its layout checked by baseLayout(), with its warnings.
 renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const BaseLayout& base);
+
+// What a deformation key is refused with when its variable `name` cannot give what the first
+// sample's gave: "MeshPrimitive \"<name>\" primitive variable has different interpolation than
+// first deformation sample."
+std::string keyVariableDiffers(const char* name);
 
 } // namespace Detail
 } // namespace MeshAlgo

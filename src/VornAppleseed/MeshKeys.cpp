@@ -1,12 +1,12 @@
 #include "VornAppleseed/MeshAlgo.h"
 
 #include "AlwaysInline.h"
-#include "DirectionCleanup.h"
 #include "KeyPoses.h"
 #include "MeshConversion.h"
 #include "MeshRecords.h"
 #include "SampleCount.h"
 #include "Triangulation.h"
+#include "ValueCleanup.h"
 #include "VariableChecks.h"
 
 #include "VornScene/MeshPrimitive.h"
@@ -19,6 +19,7 @@
 #include <boost/format.hpp>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -168,10 +169,8 @@ KeyVariable keyDirections(const VornScene::Primitive& sample, const VornScene::P
                                   !found->indices && values.size() == triangulation.cornerCount();
     if (values.size() != stored.count && !throughTriangles)
     {
-        throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
-                                            "different interpolation than first deformation "
-                                            "sample.") %
-                              kind.variable.name);
+        throw Vorn::Exception(
+            VornAppleseed::MeshAlgo::Detail::keyVariableDiffers(kind.variable.name));
     }
     return {&values, blendPartner(*found, blendTo, kind.variable.name)};
 }
@@ -189,8 +188,7 @@ KeyValues keyValues(const Vorn::Object* sample, const Vorn::Object* blendTo, flo
     // Every pose is addressed by a vertex of the base: another count cannot line up.
     if (points.size() != base.pointCount)
     {
-        throw Vorn::Exception("MeshPrimitive \"P\" primitive variable has different number of "
-                              "values than first deformation sample.");
+        throw Vorn::Exception(VornAppleseed::MeshAlgo::Detail::KeyPointCountDiffers);
     }
     return {{&points, blendPartner(*findVariable(primitive, "P"), other, "P")},
             keyDirections(primitive, other, KeyedNormals, base.normals, base.triangulation),
@@ -362,6 +360,13 @@ renderer::MeshObject* convertSamples(const Samples& samples)
 }
 
 } // namespace
+
+std::string VornAppleseed::MeshAlgo::Detail::keyVariableDiffers(const char* name)
+{
+    return str(boost::format("MeshPrimitive \"%1%\" primitive variable has different "
+                             "interpolation than first deformation sample.") %
+               name);
+}
 
 renderer::MeshObject*
 VornAppleseed::MeshAlgo::convert(const std::vector<const Vorn::Object*>& samples)

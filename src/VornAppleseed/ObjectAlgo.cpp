@@ -1,17 +1,25 @@
 #include "VornAppleseed/ObjectAlgo.h"
 
+#include "CurvesConversion.h"
 #include "KeyPoses.h"
 #include "MeshSubdivision.h"
 #include "SampleCount.h"
 #include "SampleTimes.h"
+#include "VornAppleseed/CurvesAlgo.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
 #include "VornAppleseed/SubdivisionOptions.h"
 
+#include "VornScene/CurvesPrimitive.h"
+
 #include "Vorn/Exception.h"
+#include "Vorn/MessageHandler.h"
 #include "Vorn/Object.h"
+#include "Vorn/TypeIds.h"
 
 #include "renderer/api/object.h"
+
+#include <boost/format.hpp>
 
 #include <cmath>
 #include <limits>
@@ -100,11 +108,46 @@ void checkSamples(const std::vector<const Vorn::Object*>& samples, const std::ve
     }
 }
 
+// Moving curves, whose samples checkSamples() has checked: appleseed's curve objects cannot move,
+// so the one sample nearest the shutter's middle is converted, once every sample is known to have
+// the first's topology. Warns that the others are left out when there are any.
+renderer::Object* convertCurvesSamples(const std::vector<const Vorn::Object*>& samples,
+                                       const std::vector<float>& times, float shutterOpen,
+                                       float shutterClose)
+{
+    const auto* first = static_cast<const VornScene::CurvesPrimitive*>(samples[0]);
+    for (size_t i = 1; i < samples.size(); ++i)
+    {
+        const auto* sample = static_cast<const VornScene::CurvesPrimitive*>(samples[i]);
+        if (sample->periodic() != first->periodic() || sample->basis() != first->basis() ||
+            !sample->verticesPerCurve()->isEqualTo(first->verticesPerCurve()))
+        {
+            throw Vorn::Exception(boost::format("Inconsistent curves: motion sample %1% differs "
+                                                "from motion sample 0 in its vertex counts, basis "
+                                                "or periodicity.") %
+                                  i);
+        }
+    }
+    const size_t chosen =
+        VornAppleseed::Detail::sampleNearestShutterMiddle(times, shutterOpen, shutterClose);
+    renderer::Object* object = VornAppleseed::CurvesAlgo::convert(
+        static_cast<const VornScene::CurvesPrimitive*>(samples[chosen]));
+    if (samples.size() > 1)
+    {
+        Vorn::msg(Vorn::MessageHandler::Warning, VornAppleseed::CurvesAlgo::Detail::WarningContext,
+                  boost::format("Curves are not deformation-blurred: only motion sample %1% (time "
+                                "%2%, the nearest the shutter's middle) is converted.") %
+                      chosen % times[chosen]);
+    }
+    return object;
+}
+
 } // namespace
 
 bool VornAppleseed::ObjectAlgo::isPrimitiveSupported(const Vorn::Object* object)
 {
-    return object && object->isInstanceOf(Vorn::MeshPrimitiveTypeId);
+    return object && (object->isInstanceOf(Vorn::MeshPrimitiveTypeId) ||
+                      object->isInstanceOf(Vorn::CurvesPrimitiveTypeId));
 }
 
 renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object)
@@ -112,6 +155,10 @@ renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object)
     if (!isPrimitiveSupported(object))
     {
         throw Vorn::Exception(UnsupportedPrimitive);
+    }
+    if (const auto* curves = Vorn::runTimeCast<VornScene::CurvesPrimitive>(object))
+    {
+        return CurvesAlgo::convert(curves);
     }
     return MeshAlgo::convert(object);
 }
@@ -123,6 +170,12 @@ renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object,
     {
         throw Vorn::Exception(UnsupportedPrimitive);
     }
+    // Subdivision concerns meshes only, but the options are checked whatever the object, as for a
+    // mesh that is not refined.
+    if (!MeshAlgo::Detail::refinesMesh(object, options))
+    {
+        return convert(object);
+    }
     return MeshAlgo::convert(object, options);
 }
 
@@ -132,6 +185,10 @@ VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& sampl
                                    float shutterClose)
 {
     checkSamples(samples, times, shutterOpen, shutterClose);
+    if (samples[0]->isInstanceOf(Vorn::CurvesPrimitiveTypeId))
+    {
+        return convertCurvesSamples(samples, times, shutterOpen, shutterClose);
+    }
     if (timesFitShutter(times, shutterOpen, shutterClose))
     {
         return MeshAlgo::convert(samples);

@@ -2,7 +2,19 @@
 #define VORNAPPLESEED_OPENSUBDIV_REFINEMENT_H
 
 // Private to the library, built with OpenSubdiv only: the refinement of Catmull-Clark cages into
-// the polygon meshes that the conversion then reads.
+// the polygon meshes that the conversion then reads. The cage's topology goes to OpenSubdiv and
+// its refined faces come back through OpenSubdivTopology.h, the variables' values are refined on
+// them through OpenSubdivValues.h; this is the plan of what becomes of each variable, and the
+// motion samples refined through one topology refiner. Its own warnings and refusals:
+// - "Variable \"<name>\" has <k> values where <n> are needed - not generating <what>." and the
+//   other coverage warnings of VariableChecks.h, for a variable of the first sample left out
+// - "MeshPrimitive \"P\" primitive variable has different number of values than first
+//   deformation sample."
+// - "MeshPrimitive \"<name>\" primitive variable has different interpolation than first
+//   deformation sample."
+// - "Subdivision level <n> would make <k> faces, more than the <limit> that can be indexed."
+// - the topology's warnings and refusals (OpenSubdivTopology.h), and the conversion's refusals of a
+//   mesh without a usable "P" or with a vertex id beyond it (MeshConversion.h)
 
 #include "Vorn/Object.h"
 

@@ -133,3 +133,21 @@ VornAppleseed::Detail::placeKeys(const std::vector<float>& times, float shutterO
     }
     return placements;
 }
+
+size_t VornAppleseed::Detail::sampleNearestShutterMiddle(const std::vector<float>& times,
+                                                         float shutterOpen, float shutterClose)
+{
+    const double middle = 0.5 * (double(shutterOpen) + double(shutterClose));
+    size_t nearest = 0;
+    double distance = std::fabs(double(times[0]) - middle);
+    for (size_t i = 1; i < times.size(); ++i)
+    {
+        const double d = std::fabs(double(times[i]) - middle);
+        if (d < distance)
+        {
+            nearest = i;
+            distance = d;
+        }
+    }
+    return nearest;
+}

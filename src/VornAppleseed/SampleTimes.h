@@ -1,9 +1,9 @@
 #ifndef VORNAPPLESEED_SAMPLE_TIMES_H
 #define VORNAPPLESEED_SAMPLE_TIMES_H
 
-// Private to the library: the check of motion sample times and the placement of resampled keys,
-// shared by the motion-sample entry of ObjectAlgo and by MotionAlgo, which both read times by the
-// samples' indices.
+// Private to the library: the check of motion sample times, the placement of resampled keys and
+// the choice of one sample for what cannot move, shared by the motion-sample entry of ObjectAlgo
+// and by MotionAlgo, which both read times by the samples' indices.
 
 #include <cstddef>
 #include <vector>
@@ -36,6 +36,13 @@ struct KeyPlacement
 // times (see checkSampleTimes); empty when that count does not fit a signed 32-bit integer.
 std::vector<KeyPlacement> placeKeys(const std::vector<float>& times, float shutterOpen,
                                     float shutterClose);
+
+// The index of the sample whose time is nearest the middle of the shutter, the earlier one of two
+// as near, for checked times (see checkSampleTimes): what stands for an object that appleseed
+// cannot move. The distances are taken in double precision, where the middle of any two floats
+// and its distance to any float time are finite.
+size_t sampleNearestShutterMiddle(const std::vector<float>& times, float shutterOpen,
+                                  float shutterClose);
 
 } // namespace Detail
 } // namespace VornAppleseed

@@ -14,7 +14,7 @@ using VornAppleseed::Detail::OptionalVariable;
 
 void warn(const OptionalVariable& variable, const boost::format& message)
 {
-    Vorn::msg(Vorn::MessageHandler::Warning, variable.context, message);
+    VornAppleseed::Detail::warnUnder(variable.context, message);
 }
 
 void warnUnusable(const OptionalVariable& variable, const std::string& problem)
@@ -77,6 +77,11 @@ VornAppleseed::Detail::findVariable(const VornScene::Primitive& primitive, const
 const char* VornAppleseed::Detail::typeNameOf(const Vorn::Data* data)
 {
     return data ? data->typeName() : "null";
+}
+
+void VornAppleseed::Detail::warnUnder(const char* context, const boost::format& message)
+{
+    Vorn::msg(Vorn::MessageHandler::Warning, context, message);
 }
 
 void VornAppleseed::Detail::warnType(const OptionalVariable& variable, const Vorn::Data* data,

@@ -12,12 +12,14 @@
 // - "Variable \"<name>\" has index <i> at position <p> outside its <n> values - not generating
 //   <what>."
 // - "Variable \"<name>\"[ of motion sample <i>] has values that <problem> - <k> of <n> <what>
-//   <outcome>." (after a clean-up, see DirectionCleanup.h)
+//   <outcome>." (after a clean-up, see ValueCleanup.h)
 
 #include "VornScene/Primitive.h"
 #include "VornScene/PrimitiveVariable.h"
 
 #include "Vorn/TypedData.h"
+
+#include <boost/format/format_fwd.hpp>
 
 #include <cstddef>
 #include <initializer_list>
@@ -67,6 +69,10 @@ const VornScene::PrimitiveVariable* findVariable(const VornScene::Primitive& pri
 
 // The run-time type name of `data`, "null" for none.
 const char* typeNameOf(const Vorn::Data* data);
+
+// Sends `message` at warning level under `context`, as every warning below is sent under its
+// variable's: for what a conversion reports of a primitive besides its variables (its topology).
+void warnUnder(const char* context, const boost::format& message);
 
 void warnType(const OptionalVariable& variable, const Vorn::Data* data, const char* expected);
 

@@ -10,12 +10,14 @@
 #include "Vorn/Object.h"
 #include "Vorn/TypedData.h"
 #include "VornScene/Camera.h"
+#include "VornScene/CurvesPrimitive.h"
 #include "VornScene/MeshPrimitive.h"
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
 
 #include "foundation/image/canvasproperties.h"
 #include "foundation/image/image.h"
+#include "foundation/math/beziercurve.h"
 #include "foundation/utility/autoreleaseptr.h"
 #include "foundation/utility/searchpaths.h"
 #include "renderer/api/camera.h"
@@ -28,10 +30,12 @@
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/texture.h"
 #include "renderer/api/utility.h"
+#include "renderer/kernel/intersection/intersectionsettings.h"
 
 #include <Imath/ImathBox.h>
 #include <Imath/ImathColor.h>
 #include <Imath/ImathMatrix.h>
+#include <Imath/ImathVec.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,10 @@ foundation::auto_release_ptr<renderer::Object> convertStill(const Vorn::Object* 
 foundation::auto_release_ptr<renderer::Object>
 convertMoving(const std::vector<const Vorn::Object*>& samples, const std::vector<float>& times,
               float shutterOpen, float shutterClose);
+VornScene::CurvesPrimitivePtr growHair(const std::vector<Imath::V3f>& roots,
+                                       const Imath::V3f& direction, float rootWidth);
+foundation::auto_release_ptr<renderer::CurveObject>
+convertHair(const VornScene::CurvesPrimitive* hair);
 foundation::auto_release_ptr<renderer::Object> convertSmooth(const Vorn::Object* object);
 foundation::auto_release_ptr<renderer::Camera>
 convertCamera(const VornScene::Camera* camera, const std::vector<float>& times,
@@ -91,6 +99,32 @@ TEST(ReadmeTest, MeshesAndMotion)
         convertMoving({mesh.get(), later.get(), last.get()}, {0.0f, 0.3f, 1.0f}, 0.0f, 1.0f);
     EXPECT_EQ(static_cast<const renderer::MeshObject*>(moving.get())->get_motion_segment_count(),
               3u);
+}
+
+TEST(ReadmeTest, HairAndFibres)
+{
+    const VornScene::CurvesPrimitivePtr hair = growHair(
+        {Imath::V3f(0), Imath::V3f(1, 0, 0), Imath::V3f(0, 1, 0)}, Imath::V3f(0, 0, 3), 0.6f);
+    const TestUtils::CapturedMessages captured;
+    foundation::auto_release_ptr<renderer::CurveObject> curves = convertHair(hair.get());
+    EXPECT_TRUE(captured.lines().empty());
+    ASSERT_EQ(curves->get_curve3_count(), 3u);
+    // The first hair, in Bezier form: a B-spline runs from a third of the way up to two thirds.
+    const auto& segment = curves->get_curve3(0);
+    EXPECT_NEAR(segment.get_control_point(0).z, 1.0f, 1e-4f);
+    EXPECT_NEAR(segment.get_control_point(3).z, 2.0f, 1e-4f);
+    EXPECT_NEAR(segment.get_width(0), 0.4f, 1e-4f);
+
+    foundation::auto_release_ptr<renderer::Object> still = convertStill(hair.get());
+    EXPECT_STREQ(still->get_model(), "curve_object");
+    foundation::auto_release_ptr<renderer::Object> moving =
+        convertMoving({hair.get(), hair.get()}, {0.0f, 1.0f}, 0.0f, 1.0f);
+    EXPECT_STREQ(moving->get_model(), "curve_object");
+    EXPECT_EQ(captured.lines(),
+              (std::vector<std::string>{
+                  "WARNING : ToAppleseedCurvesConverter::doConversion : Curves are not "
+                  "deformation-blurred: only motion sample 0 (time 0, the nearest the shutter's "
+                  "middle) is converted."}));
 }
 
 TEST(ReadmeTest, SubdivisionSurfaces)

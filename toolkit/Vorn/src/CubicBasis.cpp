@@ -20,6 +20,16 @@ bool CubicBasis<T>::operator!=(const CubicBasis& other) const
     return !(*this == other);
 }
 
+template <typename T>
+void CubicBasis<T>::coefficients(T t, T (&weights)[4]) const
+{
+    // Horner's rule down each column.
+    for (int j = 0; j < 4; ++j)
+    {
+        weights[j] = ((matrix[0][j] * t + matrix[1][j]) * t + matrix[2][j]) * t + matrix[3][j];
+    }
+}
+
 // The standard bases are function-local statics: built once, on first use, and the language makes
 // concurrent first calls wait for that one construction.
 

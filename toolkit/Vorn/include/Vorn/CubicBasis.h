@@ -25,6 +25,21 @@ public:
     bool operator==(const CubicBasis& other) const;
     bool operator!=(const CubicBasis& other) const;
 
+    // The weights of the four control values at `t` (0 to 1 over a segment): the rows of the
+    // matrix are the coefficients of t^3, t^2, t and 1, so weight j is the sum over the rows i of
+    // matrix[i][j] t^(3 - i).
+    void coefficients(T t, T (&weights)[4]) const;
+
+    // The value of a segment at `t`: the sum of the control values p0 to p3 by their weights.
+    // For any type with addition and multiplication by T (floats, vectors, colours).
+    template <typename V>
+    V operator()(T t, const V& p0, const V& p1, const V& p2, const V& p3) const
+    {
+        T w[4];
+        coefficients(t, w);
+        return p0 * w[0] + p1 * w[1] + p2 * w[2] + p3 * w[3];
+    }
+
     // Step 3; rows (-1, 3, -3, 1), (3, -6, 3, 0), (-3, 3, 0, 0), (1, 0, 0, 0).
     static const CubicBasis& bezier();
     // Step 1; rows (-1/6, 1/2, -1/2, 1/6), (1/2, -1, 1/2, 0), (-1/2, 0, 1/2, 0), (1/6, 2/3, 1/6,

@@ -1,4 +1,4 @@
-#include "DirectionCleanup.h"
+#include "ValueCleanup.h"
 
 #include <algorithm>
 

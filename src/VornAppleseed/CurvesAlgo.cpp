@@ -1,0 +1,119 @@
+#include "VornAppleseed/CurvesAlgo.h"
+
+#include "CurvesSegments.h"
+#include "CurvesVariables.h"
+
+#include "VornScene/CurvesPrimitive.h"
+
+#include "Vorn/CubicBasis.h"
+#include "Vorn/Exception.h"
+#include "Vorn/TypedData.h"
+
+#include "foundation/curve/curvebasis.h"
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/object.h"
+#include "renderer/api/utility.h"
+
+#include <boost/format.hpp>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using VornAppleseed::CurvesAlgo::Detail::Shape;
+using VornScene::PrimitiveVariable;
+
+// Read through the plain typed-data class, as the mesh conversion reads "P".
+using V3fValues = Vorn::TypedData<std::vector<Imath::V3f>>;
+
+struct Basis
+{
+    foundation::CurveBasis basis;
+    Shape shape;
+};
+
+// appleseed's basis for the toolkit's `basis`, which must be a standard one exactly.
+Basis basisOf(const Vorn::CubicBasisf& basis)
+{
+    if (basis == Vorn::CubicBasisf::linear())
+    {
+        return {foundation::CurveBasis::Linear, Shape::Linear};
+    }
+    if (basis == Vorn::CubicBasisf::bezier())
+    {
+        return {foundation::CurveBasis::Bezier, Shape::Bezier};
+    }
+    if (basis == Vorn::CubicBasisf::bSpline())
+    {
+        return {foundation::CurveBasis::BSpline, Shape::Converted};
+    }
+    if (basis == Vorn::CubicBasisf::catmullRom())
+    {
+        return {foundation::CurveBasis::CatmullRom, Shape::Converted};
+    }
+    std::string matrix;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            matrix += str(boost::format(column == 0 ? (row == 0 ? "%1%" : "; %1%") : " %1%") %
+                          basis.matrix[row][column]);
+        }
+    }
+    throw Vorn::Exception(
+        boost::format("CurvesPrimitive has an unsupported basis: step %1%, matrix [%2%].") %
+        basis.step % matrix);
+}
+
+// The Vertex "P" of `curves`, with a value for each vertex.
+const std::vector<Imath::V3f>& vertexPositions(const VornScene::CurvesPrimitive& curves)
+{
+    const V3fValues* p = curves.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
+    if (!p)
+    {
+        throw Vorn::Exception(
+            "CurvesPrimitive does not have \"P\" primitive variable of interpolation type Vertex.");
+    }
+    const size_t vertices = curves.variableSize(PrimitiveVariable::Vertex);
+    if (p->readable().size() < vertices)
+    {
+        throw Vorn::Exception(boost::format("CurvesPrimitive \"P\" primitive variable has %1% "
+                                            "values where the curves have %2% vertices.") %
+                              p->readable().size() % vertices);
+    }
+    return p->readable();
+}
+
+} // namespace
+
+renderer::CurveObject* VornAppleseed::CurvesAlgo::convert(const VornScene::CurvesPrimitive* curves)
+{
+    if (!curves)
+    {
+        throw Vorn::Exception("Curves primitive is null.");
+    }
+    const Basis basis = basisOf(curves->basis());
+    const std::vector<Imath::V3f>& p = vertexPositions(*curves);
+    const Detail::Channels channels(*curves);
+
+    // Each curve has one segment end more than it has segments, unless it is periodic.
+    const size_t segments = curves->variableSize(PrimitiveVariable::Varying) -
+                            (curves->periodic() ? 0 : curves->numCurves());
+    foundation::auto_release_ptr<renderer::CurveObject> object =
+        renderer::CurveObjectFactory().create("curves", renderer::ParamArray());
+    object->push_basis(basis.basis);
+    object->push_curve_count(segments);
+    if (basis.shape == Shape::Linear)
+    {
+        object->reserve_curves1(segments);
+    }
+    else
+    {
+        object->reserve_curves3(segments);
+    }
+    Detail::pushSegments(*object, basis.shape, *curves, p.data(), channels);
+    return object.release();
+}
