@@ -1,16 +1,26 @@
 #include "Hair.h"
 
+#include "Throughput.h"
+
+#include "VornAppleseed/CurvesAlgo.h"
+
 #include "Vorn/CubicBasis.h"
 #include "Vorn/GeometricTypedData.h"
 #include "Vorn/TypedData.h"
 #include "VornScene/PrimitiveVariable.h"
 
+#include "foundation/curve/curvebasis.h"
+#include "renderer/api/object.h"
+
 #include <Imath/ImathBox.h>
 #include <Imath/ImathVec.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -273,5 +283,34 @@ VornScene::CurvesPrimitivePtr Hair::grow(const VornScene::MeshPrimitive& mesh)
     VornScene::CurvesPrimitivePtr curves =
         new VornScene::CurvesPrimitive(verticesPerCurve, Vorn::CubicBasisf::bSpline(), false, p);
     curves->variables["width"] = PrimitiveVariable(PrimitiveVariable::Vertex, widths);
+    return curves;
+}
+
+foundation::auto_release_ptr<renderer::CurveObject>
+Hair::growAndConvert(const std::string& name, const VornScene::MeshPrimitive& mesh)
+{
+    const VornScene::CurvesPrimitivePtr hair = grow(mesh);
+    const std::vector<float>& widths =
+        hair->variableData<Vorn::FloatVectorData>("width", PrimitiveVariable::Vertex)->readable();
+    std::cout << "Hair over mesh \"" << name << "\": " << hair->numCurves()
+              << " B-spline strands of " << kHairVertices << " vertices";
+    if (!widths.empty())
+    {
+        const auto [thinnest, widest] = std::minmax_element(widths.begin(), widths.end());
+        std::cout << ", widths " << *widest << " to " << *thinnest << " (root to tip)";
+    }
+    std::cout << "\n";
+
+    const auto start = std::chrono::steady_clock::now();
+    foundation::auto_release_ptr<renderer::CurveObject> curves(
+        VornAppleseed::CurvesAlgo::convert(hair.get()));
+    const auto time = std::chrono::steady_clock::now() - start;
+    // Every cubic window is stored in Bezier form, whatever the basis pushed.
+    const size_t segments = curves->get_curve1_count() + curves->get_curve3_count();
+    std::cout << "  curve object \"" << curves->get_name() << "\": basis "
+              << foundation::get_curve_basis_name(curves->get_basis()) << ", " << segments
+              << " segments, stored as " << (curves->get_curve3_count() > 0 ? "cubic" : "linear")
+              << " Bezier curves\n"
+              << "Hair conversion: " << Throughput::text(segments, "segments", time) << "\n";
     return curves;
 }

@@ -2,7 +2,7 @@
 #define VORNAPPLESEED_EXAMPLES_HAIR_H
 
 // Hairs grown over a mesh, as toolkit curves: the example's stand-in for the groomed fur a
-// renderer back-end meets. Needs the toolkit only.
+// renderer back-end meets; and their conversion into an appleseed curve object, reported.
 //
 // Hair h of kHairCount grows from face (h * faces) / kHairCount, a regular pick of faces in their
 // order, at a point of one triangle of the face's fan (v0, vk, vk+1) that an evenly spread
@@ -25,6 +25,15 @@
 #include "VornScene/CurvesPrimitive.h"
 #include "VornScene/MeshPrimitive.h"
 
+#include "foundation/utility/autoreleaseptr.h"
+
+#include <string>
+
+namespace renderer
+{
+class CurveObject;
+} // namespace renderer
+
 namespace Hair
 {
 
@@ -34,8 +43,14 @@ constexpr int kHairVertices = 6;
 constexpr float kHairLength = 0.05f;
 constexpr float kHairRootWidth = 0.04f;
 
-// The hairs of `mesh`, as described above.
+// The hairs of `mesh`, as described above. Needs the toolkit only.
 VornScene::CurvesPrimitivePtr grow(const VornScene::MeshPrimitive& mesh);
+
+// Grows the hairs of `mesh` (named `name` in the model), converts them with the library and
+// reports both on standard output: the strands and their widths, the curve object's name, basis
+// and segments, and the conversion's throughput. Exceptions of the conversion pass through.
+foundation::auto_release_ptr<renderer::CurveObject>
+growAndConvert(const std::string& name, const VornScene::MeshPrimitive& mesh);
 
 } // namespace Hair
 

@@ -1,5 +1,7 @@
 #include "Meshes.h"
 
+#include "Throughput.h"
+
 #include "VornAppleseed/ObjectAlgo.h"
 #include "VornAppleseed/SubdivisionOptions.h"
 
@@ -13,9 +15,7 @@
 #include <Imath/ImathVec.h>
 
 #include <chrono>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
 
 namespace
 {
@@ -116,17 +116,6 @@ Meshes::Conversion Meshes::convert(const std::string& fileName, const ModelLoade
                   << converted->get_motion_segment_count() + 1 << "\n";
     }
 
-    const double seconds = std::chrono::duration<double>(conversionTime).count();
-    std::ostringstream throughput;
-    throughput << std::fixed << std::setprecision(3) << seconds * 1000.0 << " ms, ";
-    if (seconds > 0.0)
-    {
-        throughput << std::setprecision(0) << double(faces) / seconds << " faces per second";
-    }
-    else
-    {
-        throughput << "too fast to measure";
-    }
-    std::cout << "Conversion: " << faces << " faces in " << throughput.str() << "\n";
+    std::cout << "Conversion: " << Throughput::text(faces, "faces", conversionTime) << "\n";
     return conversion;
 }

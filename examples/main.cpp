@@ -2,8 +2,9 @@
 //
 // It loads the polygon meshes of a model file (any format assimp reads), gives each a second,
 // moved motion sample and converts it into an appleseed mesh object with deformation keys (with
-// --subdivide, refined as a Catmull-Clark cage first), and grows hairs over the first mesh; with
-// --write it writes the converted meshes to a folder through appleseed's writers. Then it
+// --subdivide, refined as a Catmull-Clark cage first), and grows hairs over the first mesh and
+// converts them into a curve object; with --write it writes the converted meshes and the hair to a
+// folder through appleseed's writers. Then it
 // converts a thin-lens camera, a moving transform, an OSL network with a component connection,
 // colours and textures, and renders the tiles of a small frame through the progress callback with
 // the log target registered. The report goes to standard output; a failure is one line on
@@ -30,7 +31,6 @@
 #include "Vorn/MessageHandler.h"
 #include "Vorn/TypedData.h"
 #include "VornScene/Camera.h"
-#include "VornScene/CurvesPrimitive.h"
 #include "VornScene/MeshPrimitive.h"
 #include "VornScene/Shader.h"
 #include "VornScene/ShaderNetwork.h"
@@ -57,7 +57,6 @@
 #include <Imath/ImathColor.h>
 #include <Imath/ImathMatrix.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -92,28 +91,29 @@ void printUsage(std::ostream& out)
         << Hair::kHairCount << " short B-spline hairs of " << Hair::kHairVertices
         << " vertices grow over the first mesh, one\n"
            "from each of a regular pick of its faces, along its \"N\" (the face's own normal\n"
-           "where \"N\" is missing or unusable), their vertex widths tapering to the tips.\n"
+           "where \"N\" is missing or unusable), their vertex widths tapering to the tips,\n"
+           "and become an appleseed curve object.\n"
            "Then a thin-lens camera, a moving transform, an OSL network with a component\n"
            "connection, colours and textures are converted, and the tiles of a small frame are\n"
            "rendered through the progress callback with the log target registered.\n"
            "\n"
            "With --write DIR, each converted mesh is written to DIR as Wavefront OBJ by\n"
-           "appleseed's mesh writer (its base pose: the first motion sample). DIR and any\n"
-           "missing parents are created first, and DIR must take new files, before anything\n"
-           "else is done. A file is named after its mesh, made safe: every byte but ASCII\n"
-           "letters, digits, '-', '_' and '.' is written %XX (hexadecimal, as in URLs), and so\n"
-           "is a leading '.'; an empty name becomes \"unnamed\"; a name is cut to 200 bytes\n"
-           "so written; a name met again (letters compared without regard to case) gets\n"
-           "\"~2\", \"~3\", ... in the model's order; then \".obj\". So \"a/b\" is\n"
-           "\"a%2Fb.obj\", \"..\" is \"%2E..obj\", and two meshes \"Body\" give \"Body.obj\" and\n"
-           "\"Body~2.obj\". Existing files of those names are replaced; a file that cannot be\n"
-           "written leaves nothing under its name.\n"
+           "appleseed's mesh writer (its base pose: the first motion sample), and the hair to\n"
+           "DIR/hair.binarycurve by appleseed's curve writer. DIR and any missing parents are\n"
+           "created first, and DIR must take new files, before anything else is done. A mesh's\n"
+           "file is named after it, made safe: every byte but ASCII letters, digits, '-', '_'\n"
+           "and '.' is written %XX (hexadecimal, as in URLs), and so is a leading '.'; an empty\n"
+           "name becomes \"unnamed\"; a name is cut to 200 bytes so written; a name met again\n"
+           "(letters compared without regard to case) gets \"~2\", \"~3\", ... in the model's\n"
+           "order; then \".obj\". So \"a/b\" is \"a%2Fb.obj\", \"..\" is \"%2E..obj\", and two\n"
+           "meshes \"Body\" give \"Body.obj\" and \"Body~2.obj\". Existing files of those names\n"
+           "are replaced; a file that cannot be written leaves nothing under its name.\n"
            "\n"
            "Prints: per mesh its faces, triangles, vertices, normals, uvs and motion keys; the\n"
-           "conversion throughput in faces per second; the hairs; with --write, each file\n"
-           "written with its size in bytes; the camera's model and parameters; the transform\n"
-           "sequence; the shader group's layers and connections; the colours and textures; the\n"
-           "progress lines; the warnings.\n"
+           "conversion throughput in faces per second; the hairs, their curve object and its\n"
+           "throughput in segments per second; with --write, each file written with its size in\n"
+           "bytes; the camera's model and parameters; the transform sequence; the shader group's\n"
+           "layers and connections; the colours and textures; the progress lines; the warnings.\n"
            "\n"
            "A mesh that the library refuses is reported with the reason on its line, and the\n"
            "other meshes go on.\n"
@@ -169,26 +169,9 @@ void printParameters(const renderer::ParamArray& params, const char* indent)
     }
 }
 
-// Grows the hairs over the model's first mesh and reports them.
-VornScene::CurvesPrimitivePtr growHair(const ModelLoader::Mesh& mesh)
-{
-    VornScene::CurvesPrimitivePtr hair = Hair::grow(*mesh.primitive);
-    const std::vector<float>& widths =
-        hair->variableData<Vorn::FloatVectorData>("width", VornScene::PrimitiveVariable::Vertex)
-            ->readable();
-    std::cout << "Hair over mesh \"" << mesh.name << "\": " << hair->numCurves()
-              << " B-spline strands of " << Hair::kHairVertices << " vertices";
-    if (!widths.empty())
-    {
-        const auto [thinnest, widest] = std::minmax_element(widths.begin(), widths.end());
-        std::cout << ", widths " << *widest << " to " << *thinnest << " (root to tip)";
-    }
-    std::cout << "\n";
-    return hair;
-}
-
-// Writes every converted mesh to `folder` and reports each file with its size.
-void writeGeometry(const std::string& folder, const Meshes::Conversion& conversion)
+// Writes every converted mesh and the hair to `folder` and reports each file with its size.
+void writeGeometry(const std::string& folder, const Meshes::Conversion& conversion,
+                   const renderer::CurveObject& hair)
 {
     std::cout << "Written to " << folder << "\n";
     std::vector<std::string> names;
@@ -210,6 +193,8 @@ void writeGeometry(const std::string& folder, const Meshes::Conversion& conversi
                                     OutputFolder::objectName(mesh.name, fileNames[i]), path);
         std::cout << "  " << path << ": " << size << " bytes\n";
     }
+    const std::string path = (std::filesystem::path(folder) / "hair.binarycurve").string();
+    std::cout << "  " << path << ": " << OutputFolder::writeCurves(hair, path) << " bytes\n";
 }
 
 void convertCamera()
@@ -434,10 +419,11 @@ int run(const CommandLine& commandLine)
             Meshes::convert(commandLine.fileName, model,
                             commandLine.subdivide ? &commandLine.subdivision : nullptr);
         refused = conversion.refused;
-        growHair(model.meshes.front());
+        foundation::auto_release_ptr<renderer::CurveObject> hair =
+            Hair::growAndConvert(model.meshes.front().name, *model.meshes.front().primitive);
         if (!commandLine.folder.empty())
         {
-            writeGeometry(commandLine.folder, conversion);
+            writeGeometry(commandLine.folder, conversion, hair.ref());
         }
         convertCamera();
         convertTransform();
