@@ -305,12 +305,15 @@ Hair::growAndConvert(const std::string& name, const VornScene::MeshPrimitive& me
     foundation::auto_release_ptr<renderer::CurveObject> curves(
         VornAppleseed::CurvesAlgo::convert(hair.get()));
     const auto time = std::chrono::steady_clock::now() - start;
-    // Every cubic window is stored in Bezier form, whatever the basis pushed.
     const size_t segments = curves->get_curve1_count() + curves->get_curve3_count();
     std::cout << "  curve object \"" << curves->get_name() << "\": basis "
               << foundation::get_curve_basis_name(curves->get_basis()) << ", " << segments
-              << " segments, stored as " << (curves->get_curve3_count() > 0 ? "cubic" : "linear")
-              << " Bezier curves\n"
-              << "Hair conversion: " << Throughput::text(segments, "segments", time) << "\n";
+              << " segments";
+    // The object turns every B-spline window into Bezier form as it stores it.
+    if (curves->get_curve3_count() > 0)
+    {
+        std::cout << ", stored as cubic Bezier curves";
+    }
+    std::cout << "\nHair conversion: " << Throughput::text(segments, "segments", time) << "\n";
     return curves;
 }

@@ -2,13 +2,12 @@
 //
 // It loads the polygon meshes of a model file (any format assimp reads), gives each a second,
 // moved motion sample and converts it into an appleseed mesh object with deformation keys (with
-// --subdivide, refined as a Catmull-Clark cage first), and grows hairs over the first mesh and
-// converts them into a curve object; with --write it writes the converted meshes and the hair to a
-// folder through appleseed's writers. Then it
-// converts a thin-lens camera, a moving transform, an OSL network with a component connection,
-// colours and textures, and renders the tiles of a small frame through the progress callback with
-// the log target registered. The report goes to standard output; a failure is one line on
-// standard error and a non-zero exit.
+// --subdivide, refined as a Catmull-Clark cage first); grows hairs over the first mesh and
+// converts them into a curve object; with --write, writes the converted meshes and the hair to a
+// folder through appleseed's writers. Then it converts a thin-lens camera, a moving transform, an
+// OSL network with a component connection, colours and textures, and renders the tiles of a small
+// frame through the progress callback with the log target registered. The report goes to standard
+// output; a failure is one line on standard error and a non-zero exit.
 //
 // The meshes are in Meshes.cpp, the hair in Hair.cpp, the output folder in OutputFolder.cpp; the
 // command line and the rest are here.
@@ -93,7 +92,7 @@ void printUsage(std::ostream& out)
            "from each of a regular pick of its faces, along its \"N\" (the face's own normal\n"
            "where \"N\" is missing or unusable), their vertex widths tapering to the tips,\n"
            "and become an appleseed curve object.\n"
-           "Then a thin-lens camera, a moving transform, an OSL network with a component\n"
+           "Last, a thin-lens camera, a moving transform, an OSL network with a component\n"
            "connection, colours and textures are converted, and the tiles of a small frame are\n"
            "rendered through the progress callback with the log target registered.\n"
            "\n"
