@@ -5,6 +5,27 @@
 #   <CASE>.lines   lines that standard output must hold, each whole and exact;
 #   <CASE>.stderr  a regular expression that the whole of standard error must match.
 # A crash never passes: its result is the signal's name, not the status expected.
+#
+# A case that writes files also has FOLDER, a folder of its own, emptied before the run, and:
+#   <CASE>.make     entries made in FOLDER before the run, one a line, relative to it: a folder
+#                   when the line ends with "/", else a file holding "old";
+#   <CASE>.holds    every entry FOLDER must hold after the run, and nothing else (folders with
+#                   "/" at the end): nothing written elsewhere, nothing left half-written;
+#   <CASE>.written  files of FOLDER that the run wrote (so none holds "old" any more), each of
+#                   which standard output must name on a line "  FOLDER/<file>: <its size> bytes".
+
+if(FOLDER)
+    file(REMOVE_RECURSE ${FOLDER})
+    file(MAKE_DIRECTORY ${FOLDER})
+    file(STRINGS ${CASE}.make make)
+    foreach(entry IN LISTS make)
+        if(entry MATCHES "/$")
+            file(MAKE_DIRECTORY ${FOLDER}/${entry})
+        else()
+            file(WRITE ${FOLDER}/${entry} "old")
+        endif()
+    endforeach()
+endif()
 
 file(STRINGS ${CASE}.args args)
 execute_process(COMMAND ${EXAMPLE} ${args}
@@ -25,6 +46,40 @@ foreach(line IN LISTS lines)
         string(APPEND failures "standard output lacks the line \"${line}\"\n")
     endif()
 endforeach()
+
+if(FOLDER)
+    file(GLOB_RECURSE listed LIST_DIRECTORIES true RELATIVE ${FOLDER} ${FOLDER}/*)
+    set(entries "")
+    foreach(entry IN LISTS listed)
+        if(IS_DIRECTORY ${FOLDER}/${entry})
+            string(APPEND entry "/")
+        endif()
+        list(APPEND entries ${entry})
+    endforeach()
+    file(STRINGS ${CASE}.holds holds)
+    list(SORT entries)
+    list(SORT holds)
+    if(NOT "${entries}" STREQUAL "${holds}")
+        string(APPEND failures "the folder holds \"${entries}\", expected \"${holds}\"\n")
+    endif()
+    file(STRINGS ${CASE}.written written)
+    foreach(file IN LISTS written)
+        if(EXISTS ${FOLDER}/${file})
+            file(READ ${FOLDER}/${file} head LIMIT 4)
+            if(head STREQUAL "old")
+                string(APPEND failures "${FOLDER}/${file} was not replaced\n")
+            endif()
+            file(SIZE ${FOLDER}/${file} size)
+            set(line "  ${FOLDER}/${file}: ${size} bytes")
+            string(FIND "\n${out}" "\n${line}\n" found)
+            if(found EQUAL -1)
+                string(APPEND failures "standard output lacks the line \"${line}\"\n")
+            endif()
+        else()
+            string(APPEND failures "no file ${FOLDER}/${file}\n")
+        endif()
+    endforeach()
+endif()
 
 if(failures)
     message(FATAL_ERROR "${EXAMPLE} ${args}\n${failures}"

@@ -2,17 +2,23 @@
 //
 // It loads the polygon meshes of a model file (any format assimp reads), gives each a second,
 // moved motion sample and converts it into an appleseed mesh object with deformation keys (with
-// --subdivide, refined as a Catmull-Clark cage first); then it
-// converts a thin-lens camera, a moving transform, an OSL network with a component connection,
-// colours and textures, and renders the tiles of a small frame through the progress callback with
-// the log target registered. The report goes to standard output; a failure is one line on
-// standard error and a non-zero exit.
+// --subdivide, refined as a Catmull-Clark cage first); grows hairs over the first mesh and
+// converts them into a curve object; with --write, writes the converted meshes and the hair to a
+// folder through appleseed's writers. Then it converts a thin-lens camera, a moving transform, an
+// OSL network with a component connection, colours and textures, and renders the tiles of a small
+// frame through the progress callback with the log target registered. The report goes to standard
+// output; a failure is one line on standard error and a non-zero exit.
+//
+// The meshes are in Meshes.cpp, the hair in Hair.cpp, the output folder in OutputFolder.cpp; the
+// command line and the rest are here.
 
+#include "Hair.h"
+#include "Meshes.h"
 #include "ModelLoader.h"
+#include "OutputFolder.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
-#include "VornAppleseed/ObjectAlgo.h"
 #include "VornAppleseed/ProgressTileCallback.h"
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 #include "VornAppleseed/SubdivisionOptions.h"
@@ -47,14 +53,12 @@
 #include "renderer/modeling/shadergroup/shader.h"
 #include "renderer/modeling/shadergroup/shaderconnection.h"
 
-#include <Imath/ImathBox.h>
-#include <Imath/ImathBoxAlgo.h>
 #include <Imath/ImathColor.h>
 #include <Imath/ImathMatrix.h>
 
-#include <chrono>
+#include <cstdint>
 #include <exception>
-#include <iomanip>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -68,7 +72,7 @@ const char* const kDefaultModel = VORNAPPLESEED_EXAMPLE_MODEL;
 
 void printUsage(std::ostream& out)
 {
-    out << "Usage: vornappleseed-example [--subdivide LEVEL] [model-file]\n"
+    out << "Usage: vornappleseed-example [--subdivide LEVEL] [model-file] [--write DIR]\n"
            "       vornappleseed-example --help\n"
            "\n"
            "Plays a renderer back-end translating a scene with VornAppleseed. It loads the\n"
@@ -82,21 +86,41 @@ void printUsage(std::ostream& out)
            "becomes an appleseed mesh object with deformation keys. With --subdivide, every mesh\n"
            "is taken as a Catmull-Clark subdivision cage and refined LEVEL times (0 to 8) with\n"
            "OpenSubdiv first, its normals from the limit surface where the file has none.\n"
-           "Then a thin-lens camera, a moving transform, an OSL network with a component\n"
+           "Then "
+        << Hair::kHairCount << " short B-spline hairs of " << Hair::kHairVertices
+        << " vertices grow over the first mesh, one\n"
+           "from each of a regular pick of its faces, along its \"N\" (the face's own normal\n"
+           "where \"N\" is missing or unusable), their vertex widths tapering to the tips,\n"
+           "and become an appleseed curve object.\n"
+           "Last, a thin-lens camera, a moving transform, an OSL network with a component\n"
            "connection, colours and textures are converted, and the tiles of a small frame are\n"
            "rendered through the progress callback with the log target registered.\n"
            "\n"
+           "With --write DIR, each converted mesh is written to DIR as Wavefront OBJ by\n"
+           "appleseed's mesh writer (its base pose: the first motion sample), and the hair to\n"
+           "DIR/hair.binarycurve by appleseed's curve writer. DIR and any missing parents are\n"
+           "created first, and DIR must take new files, before anything else is done. A mesh's\n"
+           "file is named after it, made safe: every byte but ASCII letters, digits, '-', '_'\n"
+           "and '.' is written %XX (hexadecimal, as in URLs), and so is a leading '.'; an empty\n"
+           "name becomes \"unnamed\"; a name is cut to 200 bytes so written; a name met again\n"
+           "(letters compared without regard to case) gets \"~2\", \"~3\", ... in the model's\n"
+           "order; then \".obj\". So \"a/b\" is \"a%2Fb.obj\", \"..\" is \"%2E..obj\", and two\n"
+           "meshes \"Body\" give \"Body.obj\" and \"Body~2.obj\". Existing files of those names\n"
+           "are replaced; a file that cannot be written leaves nothing under its name.\n"
+           "\n"
            "Prints: per mesh its faces, triangles, vertices, normals, uvs and motion keys; the\n"
-           "conversion throughput in faces per second; the camera's model and parameters; the\n"
-           "transform sequence; the shader group's layers and connections; the colours and\n"
-           "textures; the progress lines; the warnings.\n"
+           "conversion throughput in faces per second; the hairs, their curve object and its\n"
+           "throughput in segments per second; with --write, each file written with its size in\n"
+           "bytes; the camera's model and parameters; the transform sequence; the shader group's\n"
+           "layers and connections; the colours and textures; the progress lines; the warnings.\n"
            "\n"
            "A mesh that the library refuses is reported with the reason on its line, and the\n"
            "other meshes go on.\n"
            "\n"
            "Exit status: 0 on success; 1, with one line \"error: ...\" on standard error, when\n"
-           "the file is missing, unreadable, empty or holds no polygon mesh, or when a\n"
-           "conversion fails; 2 for a wrong command line.\n";
+           "the file is missing, unreadable, empty or holds no polygon mesh, when a conversion\n"
+           "fails, or when DIR cannot be created or a file in it cannot be written; 2 for a\n"
+           "wrong command line.\n";
 }
 
 // Keeps the toolkit's messages: the progress lines and other appleseed information, which come
@@ -144,110 +168,32 @@ void printParameters(const renderer::ParamArray& params, const char* indent)
     }
 }
 
-// A copy of `mesh` moved by a tenth of its width along x.
-VornScene::MeshPrimitivePtr movedCopy(const VornScene::MeshPrimitive& mesh)
+// Writes every converted mesh and the hair to `folder` and reports each file with its size.
+void writeGeometry(const std::string& folder, const Meshes::Conversion& conversion,
+                   const renderer::CurveObject& hair)
 {
-    VornScene::MeshPrimitivePtr moved = Vorn::runTimeCast<VornScene::MeshPrimitive>(mesh.copy());
-    std::vector<Imath::V3f>& points = moved->variableData<Vorn::V3fVectorData>("P")->writable();
-    Imath::Box3f bound;
-    for (const Imath::V3f& point : points)
+    std::cout << "Written to " << folder << "\n";
+    std::vector<std::string> names;
+    for (const Meshes::Converted& mesh : conversion.meshes)
     {
-        bound.extendBy(point);
+        names.push_back(mesh.name);
     }
-    const float width = bound.isEmpty() ? 0.0f : bound.size().x;
-    const Imath::V3f offset(width > 0.0f ? 0.1f * width : 0.1f, 0.0f, 0.0f);
-    for (Imath::V3f& point : points)
+    const std::vector<std::string> fileNames = OutputFolder::meshFileNames(names);
+    for (size_t i = 0; i < conversion.meshes.size(); ++i)
     {
-        point += offset;
-    }
-    return moved;
-}
-
-// `mesh`'s faces and variables as a Catmull-Clark subdivision cage.
-VornScene::MeshPrimitivePtr asCage(const VornScene::MeshPrimitive& mesh)
-{
-    VornScene::MeshPrimitivePtr cage =
-        new VornScene::MeshPrimitive(mesh.verticesPerFace(), mesh.vertexIds(), "catmullClark");
-    cage->variables = mesh.variables;
-    return cage;
-}
-
-// Converts every mesh of the file with its moved second sample and reports each, refined as
-// `subdivision` says when it is given; a mesh that the library refuses is reported with the
-// reason and the others go on. Returns how many were refused.
-size_t convertMeshes(const std::string& fileName,
-                     const VornAppleseed::SubdivisionOptions* subdivision)
-{
-    const ModelLoader::Model model = ModelLoader::load(fileName);
-    std::cout << "Model " << fileName << ": " << model.meshes.size() << " polygon mesh"
-              << (model.meshes.size() == 1 ? "" : "es");
-    if (model.skippedMeshes > 0)
-    {
-        std::cout << " (" << model.skippedMeshes << " of points or lines only skipped)";
-    }
-    std::cout << "\n";
-    if (subdivision)
-    {
-        std::cout << "Subdivision: level " << subdivision->level
-                  << ", each mesh refined as a Catmull-Clark cage\n";
-    }
-
-    // Both motion samples of every mesh exist before the clock starts: only the conversions count.
-    std::vector<VornScene::MeshPrimitivePtr> meshes;
-    std::vector<VornScene::MeshPrimitivePtr> moved;
-    for (const ModelLoader::Mesh& mesh : model.meshes)
-    {
-        meshes.push_back(subdivision ? asCage(*mesh.primitive) : mesh.primitive);
-        moved.push_back(movedCopy(*meshes.back()));
-    }
-
-    size_t faces = 0;
-    size_t refused = 0;
-    std::chrono::steady_clock::duration conversionTime{};
-    for (size_t i = 0; i < model.meshes.size(); ++i)
-    {
-        const VornScene::MeshPrimitive& mesh = *meshes[i];
-        std::cout << "  mesh \"" << model.meshes[i].name << "\": faces " << mesh.numFaces();
-        foundation::auto_release_ptr<renderer::Object> object;
-        try
+        const Meshes::Converted& mesh = conversion.meshes[i];
+        if (!mesh.object)
         {
-            const auto start = std::chrono::steady_clock::now();
-            const std::vector<const Vorn::Object*> samples = {&mesh, moved[i].get()};
-            object.reset(subdivision ? VornAppleseed::ObjectAlgo::convert(samples, {0.0f, 1.0f},
-                                                                          0.0f, 1.0f, *subdivision)
-                                     : VornAppleseed::ObjectAlgo::convert(samples, {0.0f, 1.0f},
-                                                                          0.0f, 1.0f));
-            conversionTime += std::chrono::steady_clock::now() - start;
-        }
-        catch (const Vorn::Exception& e)
-        {
-            std::cout << ", not converted: " << e.what() << "\n";
-            ++refused;
             continue;
         }
-        faces += mesh.numFaces();
-
-        const auto* converted = static_cast<const renderer::MeshObject*>(object.get());
-        std::cout << ", triangles " << converted->get_triangle_count() << ", vertices "
-                  << converted->get_vertex_count() << ", normals "
-                  << converted->get_vertex_normal_count() << ", uvs "
-                  << converted->get_tex_coords_count() << ", motion keys "
-                  << converted->get_motion_segment_count() + 1 << "\n";
+        const std::string path = (std::filesystem::path(folder) / fileNames[i]).string();
+        const std::uintmax_t size =
+            OutputFolder::writeMesh(static_cast<const renderer::MeshObject&>(*mesh.object),
+                                    OutputFolder::objectName(mesh.name, fileNames[i]), path);
+        std::cout << "  " << path << ": " << size << " bytes\n";
     }
-
-    const double seconds = std::chrono::duration<double>(conversionTime).count();
-    std::ostringstream throughput;
-    throughput << std::fixed << std::setprecision(3) << seconds * 1000.0 << " ms, ";
-    if (seconds > 0.0)
-    {
-        throughput << std::setprecision(0) << double(faces) / seconds << " faces per second";
-    }
-    else
-    {
-        throughput << "too fast to measure";
-    }
-    std::cout << "Conversion: " << faces << " faces in " << throughput.str() << "\n";
-    return refused;
+    const std::string path = (std::filesystem::path(folder) / "hair.binarycurve").string();
+    std::cout << "  " << path << ": " << OutputFolder::writeCurves(hair, path) << " bytes\n";
 }
 
 void convertCamera()
@@ -400,7 +346,60 @@ private:
     VornAppleseed::VornLogTarget* m_target;
 };
 
-int run(const std::string& fileName, const VornAppleseed::SubdivisionOptions* subdivision)
+// The command line: [--subdivide LEVEL] [model-file] [--write DIR] in any order, or --help alone.
+// False for anything else.
+struct CommandLine
+{
+    bool help = false;
+    std::string fileName = kDefaultModel;
+    bool subdivide = false;
+    VornAppleseed::SubdivisionOptions subdivision;
+    // Empty without --write.
+    std::string folder;
+
+    bool parse(const std::vector<std::string>& args)
+    {
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+        {
+            help = true;
+            return true;
+        }
+        size_t files = 0;
+        for (size_t i = 0; i < args.size(); ++i)
+        {
+            if (args[i] == "--subdivide" && !subdivide && i + 1 < args.size())
+            {
+                // Any whole number: the library says which levels it takes.
+                std::istringstream level(args[++i]);
+                subdivide = true;
+                if (!(level >> subdivision.level) || !level.eof())
+                {
+                    return false;
+                }
+            }
+            else if (args[i] == "--write" && folder.empty() && i + 1 < args.size())
+            {
+                folder = args[++i];
+                if (folder.empty())
+                {
+                    return false;
+                }
+            }
+            else if (args[i].empty() || args[i][0] != '-')
+            {
+                fileName = args[i];
+                ++files;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        return files <= 1;
+    }
+};
+
+int run(const CommandLine& commandLine)
 {
     boost::intrusive_ptr<ReportHandler> handler = new ReportHandler();
     const Vorn::MessageHandler::Scope handlerScope(handler);
@@ -409,7 +408,22 @@ int run(const std::string& fileName, const VornAppleseed::SubdivisionOptions* su
     size_t refused = 0;
     try
     {
-        refused = convertMeshes(fileName, subdivision);
+        // The folder first: one that cannot take files is refused before any work.
+        if (!commandLine.folder.empty())
+        {
+            OutputFolder::prepare(commandLine.folder);
+        }
+        const ModelLoader::Model model = ModelLoader::load(commandLine.fileName);
+        const Meshes::Conversion conversion =
+            Meshes::convert(commandLine.fileName, model,
+                            commandLine.subdivide ? &commandLine.subdivision : nullptr);
+        refused = conversion.refused;
+        foundation::auto_release_ptr<renderer::CurveObject> hair =
+            Hair::growAndConvert(model.meshes.front().name, *model.meshes.front().primitive);
+        if (!commandLine.folder.empty())
+        {
+            writeGeometry(commandLine.folder, conversion, hair.ref());
+        }
         convertCamera();
         convertTransform();
         convertMaterial();
@@ -439,48 +453,6 @@ int run(const std::string& fileName, const VornAppleseed::SubdivisionOptions* su
     return 0;
 }
 
-// The command line: [--subdivide LEVEL] [model-file], or --help alone. False for anything else.
-struct CommandLine
-{
-    bool help = false;
-    std::string fileName = kDefaultModel;
-    bool subdivide = false;
-    VornAppleseed::SubdivisionOptions subdivision;
-
-    bool parse(const std::vector<std::string>& args)
-    {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
-        {
-            help = true;
-            return true;
-        }
-        size_t files = 0;
-        for (size_t i = 0; i < args.size(); ++i)
-        {
-            if (args[i] == "--subdivide" && !subdivide && i + 1 < args.size())
-            {
-                // Any whole number: the library says which levels it takes.
-                std::istringstream level(args[++i]);
-                subdivide = true;
-                if (!(level >> subdivision.level) || !level.eof())
-                {
-                    return false;
-                }
-            }
-            else if (args[i].empty() || args[i][0] != '-')
-            {
-                fileName = args[i];
-                ++files;
-            }
-            else
-            {
-                return false;
-            }
-        }
-        return files <= 1;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -488,8 +460,8 @@ int main(int argc, char** argv)
     CommandLine commandLine;
     if (!commandLine.parse(std::vector<std::string>(argv + 1, argv + argc)))
     {
-        std::cerr << "error: expected one model file at most, and no option but --help or "
-                     "--subdivide LEVEL (a whole number)\n";
+        std::cerr << "error: expected one model file at most, and no option but --help, "
+                     "--subdivide LEVEL (a whole number) or --write DIR\n";
         return 2;
     }
     if (commandLine.help)
@@ -497,5 +469,5 @@ int main(int argc, char** argv)
         printUsage(std::cout);
         return 0;
     }
-    return run(commandLine.fileName, commandLine.subdivide ? &commandLine.subdivision : nullptr);
+    return run(commandLine);
 }

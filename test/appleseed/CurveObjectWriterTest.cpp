@@ -3,16 +3,14 @@
 #include "renderer/api/object.h"
 #include "renderer/api/utility.h"
 
+#include "CurveFileReader.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,148 +24,14 @@ using renderer::Curve3Type;
 using renderer::CurveObject;
 using renderer::CurveObjectWriter;
 using renderer::GVector3;
+using TestUtils::CurveBlock;
+using TestUtils::CurveFileReader;
+using TestUtils::expectStrands;
+using TestUtils::Strand;
+using TestUtils::strandOf;
 
 namespace
 {
-
-// A strand as the file holds it.
-struct Strand
-{
-    std::vector<float> positions;
-    std::vector<float> widths;
-    std::vector<float> opacities;
-    std::vector<float> colors;
-};
-
-struct Block
-{
-    int basis;
-    std::vector<Strand> strands;
-};
-
-// Reads a version 1 .binarycurve file on its own terms, byte by byte and little-endian, and fails
-// the test on anything out of place: a wrong signature or version, a block cut short, or bytes
-// left over.
-class CurveFileReader
-{
-public:
-    explicit CurveFileReader(const std::filesystem::path& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        m_bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-
-    const std::vector<unsigned char>& bytes() const { return m_bytes; }
-
-    std::vector<Block> read()
-    {
-        std::vector<Block> blocks;
-        EXPECT_EQ(take_text(11), "BINARYCURVE");
-        EXPECT_EQ(take_uint(2), 1u);
-        while (m_ok && m_position < m_bytes.size())
-        {
-            Block block;
-            block.basis = int(take_uint(1));
-            const std::uint32_t strand_count = std::uint32_t(take_uint(4));
-            for (std::uint32_t s = 0; m_ok && s < strand_count; ++s)
-            {
-                const std::uint32_t n = std::uint32_t(take_uint(4));
-                Strand strand;
-                strand.positions = take_floats(size_t(n) * 3);
-                strand.widths = take_floats(n);
-                strand.opacities = take_floats(n);
-                strand.colors = take_floats(size_t(n) * 3);
-                block.strands.push_back(strand);
-            }
-            blocks.push_back(block);
-        }
-        EXPECT_TRUE(m_ok) << "the file ends inside a block";
-        return blocks;
-    }
-
-private:
-    bool available(const size_t count)
-    {
-        m_ok = m_ok && m_bytes.size() - m_position >= count;
-        return m_ok;
-    }
-
-    std::string take_text(const size_t count)
-    {
-        if (!available(count))
-            return "";
-        const std::string text(m_bytes.begin() + m_position, m_bytes.begin() + m_position + count);
-        m_position += count;
-        return text;
-    }
-
-    std::uint64_t take_uint(const size_t count)
-    {
-        if (!available(count))
-            return 0;
-        std::uint64_t value = 0;
-        for (size_t i = 0; i < count; ++i)
-            value |= std::uint64_t(m_bytes[m_position + i]) << (8 * i);
-        m_position += count;
-        return value;
-    }
-
-    std::vector<float> take_floats(const size_t count)
-    {
-        std::vector<float> values;
-        for (size_t i = 0; m_ok && i < count; ++i)
-        {
-            const std::uint32_t bits = std::uint32_t(take_uint(4));
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            values.push_back(value);
-        }
-        return values;
-    }
-
-    std::vector<unsigned char> m_bytes;
-    size_t m_position = 0;
-    bool m_ok = true;
-};
-
-// The strand the writer owes a stored segment, in the file's order of values.
-template <typename Curve>
-Strand strand_of(const Curve& curve)
-{
-    Strand strand;
-    for (size_t i = 0; i < curve.get_control_point_count(); ++i)
-    {
-        const GVector3& p = curve.get_control_point(i);
-        strand.positions.insert(strand.positions.end(), {p.x, p.y, p.z});
-        strand.widths.push_back(curve.get_width(i));
-        strand.opacities.push_back(curve.get_opacity(i));
-        const Color3f& c = curve.get_color(i);
-        strand.colors.insert(strand.colors.end(), {c.r, c.g, c.b});
-    }
-    return strand;
-}
-
-// Exact comparison, bit for bit (so that -0 and 0, or two NaNs, are told apart or matched as the
-// writer must keep them).
-void expect_same_bits(const std::vector<float>& actual, const std::vector<float>& expected,
-                      const char* what, const size_t strand)
-{
-    ASSERT_EQ(actual.size(), expected.size()) << what << " of strand " << strand;
-    EXPECT_EQ(std::memcmp(actual.data(), expected.data(), actual.size() * sizeof(float)), 0)
-        << what << " of strand " << strand;
-}
-
-void expect_strands(const Block& block, const std::vector<Strand>& expected)
-{
-    ASSERT_EQ(block.strands.size(), expected.size());
-    for (size_t s = 0; s < expected.size(); ++s)
-    {
-        expect_same_bits(block.strands[s].positions, expected[s].positions, "positions", s);
-        expect_same_bits(block.strands[s].widths, expected[s].widths, "widths", s);
-        expect_same_bits(block.strands[s].opacities, expected[s].opacities, "opacities", s);
-        expect_same_bits(block.strands[s].colors, expected[s].colors, "colors", s);
-    }
-}
 
 // A curve object of `basis` with `count1` linear segments and `count3` windows whose values all
 // differ, enough of them to fill the writer's buffer several times.
@@ -226,18 +90,18 @@ TEST_F(CurveObjectWriterTest, WritesEachSegmentAsAStrandOfItsStoredPoints)
     ASSERT_TRUE(CurveObjectWriter::write(curves.ref(), path.c_str()));
 
     CurveFileReader reader(path);
-    const std::vector<Block> blocks = reader.read();
+    const std::vector<CurveBlock> blocks = reader.read();
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0].basis, int(CurveBasis::Linear));
     EXPECT_EQ(blocks[1].basis, int(CurveBasis::Bezier));
     std::vector<Strand> linear;
     for (size_t i = 0; i < curves->get_curve1_count(); ++i)
-        linear.push_back(strand_of(curves->get_curve1(i)));
+        linear.push_back(strandOf(curves->get_curve1(i)));
     std::vector<Strand> bezier;
     for (size_t i = 0; i < curves->get_curve3_count(); ++i)
-        bezier.push_back(strand_of(curves->get_curve3(i)));
-    expect_strands(blocks[0], linear);
-    expect_strands(blocks[1], bezier);
+        bezier.push_back(strandOf(curves->get_curve3(i)));
+    expectStrands(blocks[0], linear);
+    expectStrands(blocks[1], bezier);
 
     // The header and the first block's head, byte for byte: "BINARYCURVE", version 1, basis 1,
     // 300 strands, 2 vertices.
@@ -263,7 +127,7 @@ TEST_F(CurveObjectWriterTest, WritesOnlyTheKindsOfSegmentsTheObjectHolds)
         ASSERT_TRUE(CurveObjectWriter::write(curves.ref(), path.c_str()));
         CurveFileReader reader(path);
         std::vector<int> bases;
-        for (const Block& block : reader.read())
+        for (const CurveBlock& block : reader.read())
             bases.push_back(block.basis);
         EXPECT_EQ(bases, row.bases) << row.count1 << " and " << row.count3 << " segments";
         // The empty object gives the header alone.
