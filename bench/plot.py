@@ -35,10 +35,12 @@ FIGURES = [
     {
         "file": "mesh_vs_loop.svg",
         "title": "Mesh conversion against the plain loop",
-        "pattern": r"^BM_(StaticQuads|StaticTriangles|StaticConcave|Deformation|Resample3To4)/",
+        "pattern": r"^BM_(StaticQuads|StaticTriangles|StaticConcave|SmallMeshes|Deformation|"
+                   r"Resample3To4)/",
         "kind": "bars",
         "series": {
             "vs_loop": "conversion over the plain loop",
+            "vs_splitting_loop": "over a loop that finds the reflex corners itself",
             "keys_vs_loop": "deformation keys alone over the loop's keys",
         },
         "axis": "time over the plain loop's, same iterations",
@@ -55,6 +57,18 @@ FIGURES = [
         },
         "axis": "ratio, same iterations",
         "reference": (1.0, "plain loop; the output's bytes"),
+    },
+    {
+        "file": "subdivision_vs_osd.svg",
+        "title": "Subdivision against OpenSubdiv's own refinement",
+        "pattern": r"^BM_Subdivision(Quads|RealCage)/",
+        "kind": "bars",
+        "series": {
+            "vs_osd_and_loop": "conversion over OpenSubdiv's refinement and the plain loop",
+            "vs_osd": "conversion over OpenSubdiv's refinement alone",
+        },
+        "axis": "time over the baseline's, same iterations",
+        "reference": (1.0, "baseline"),
     },
     {
         "file": "shading_per_shader.svg",
