@@ -18,6 +18,7 @@
 #include <boost/format.hpp>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -25,7 +26,6 @@ namespace
 
 using VornAppleseed::Detail::covers;
 using VornAppleseed::Detail::dataOfType;
-using VornAppleseed::Detail::findVariable;
 using VornAppleseed::Detail::hasInterpolation;
 using VornAppleseed::Detail::holdsExactly;
 using VornAppleseed::Detail::Interpolations;
@@ -37,6 +37,7 @@ using VornAppleseed::MeshAlgo::Detail::CornerIndices;
 using VornAppleseed::MeshAlgo::Detail::CornerSource;
 using VornAppleseed::MeshAlgo::Detail::DirectionLayout;
 using VornAppleseed::MeshAlgo::Detail::gvector;
+using VornAppleseed::MeshAlgo::Detail::MeshVariables;
 using VornAppleseed::MeshAlgo::Detail::pushValues;
 using VornAppleseed::MeshAlgo::Detail::StoredDirections;
 using VornAppleseed::MeshAlgo::Detail::texCoordData;
@@ -56,11 +57,10 @@ bool followsCorners(const OptionalVariable& variable, const PrimitiveVariable& f
            holdsExactly(variable, found, valueCount, triangulation.cornerCount(), report);
 }
 
-CornerIndices convertTexCoords(const VornScene::MeshPrimitive& mesh, const BaseLayout& base,
-                               renderer::MeshObject& meshObject)
+CornerIndices convertTexCoords(const BaseLayout& base, renderer::MeshObject& meshObject)
 {
     using VornAppleseed::MeshAlgo::Detail::TexCoords;
-    const PrimitiveVariable* uv = findVariable(mesh, TexCoords.name);
+    const PrimitiveVariable* uv = base.variables.texCoords;
     const V2fValues* data = uv ? texCoordData(*uv) : nullptr;
     if (!data ||
         !hasInterpolation(TexCoords, *uv, VornAppleseed::MeshAlgo::Detail::TexCoordInterpolations))
@@ -97,30 +97,32 @@ CornerIndices convertTexCoords(const VornScene::MeshPrimitive& mesh, const BaseL
             indices->readable().data()};
 }
 
-// "N" or "uTangent" as the base conversion reads it, and where its values go.
+// "N" or "uTangent" as the base conversion reads it, where the mesh's variables hold it, and where
+// its values go.
 struct DirectionVariable
 {
     OptionalVariable variable;
     Interpolations accepted;
+    const PrimitiveVariable* MeshVariables::*found;
     void (renderer::MeshObject::*reserve)(size_t);
     size_t (renderer::MeshObject::*push)(const renderer::GVector3&);
 };
 
 constexpr DirectionVariable NormalValues = {
     VornAppleseed::MeshAlgo::Detail::Normals, VornAppleseed::MeshAlgo::Detail::NormalInterpolations,
-    &renderer::MeshObject::reserve_vertex_normals, &renderer::MeshObject::push_vertex_normal};
-constexpr DirectionVariable TangentValues = {VornAppleseed::MeshAlgo::Detail::Tangents,
-                                             VornAppleseed::MeshAlgo::Detail::TangentInterpolations,
-                                             &renderer::MeshObject::reserve_vertex_tangents,
-                                             &renderer::MeshObject::push_vertex_tangent};
+    &MeshVariables::normals, &renderer::MeshObject::reserve_vertex_normals,
+    &renderer::MeshObject::push_vertex_normal};
+constexpr DirectionVariable TangentValues = {
+    VornAppleseed::MeshAlgo::Detail::Tangents,
+    VornAppleseed::MeshAlgo::Detail::TangentInterpolations, &MeshVariables::tangents,
+    &renderer::MeshObject::reserve_vertex_tangents, &renderer::MeshObject::push_vertex_tangent};
 
 // What the conversion stores of `kind` (an index array is not consulted): None when its values
 // are unusable, after the warning that says why when `report`.
-StoredDirections storedDirections(const VornScene::MeshPrimitive& mesh,
-                                  const DirectionVariable& kind, const BaseLayout& base,
+StoredDirections storedDirections(const DirectionVariable& kind, const BaseLayout& base,
                                   bool report)
 {
-    const PrimitiveVariable* found = findVariable(mesh, kind.variable.name);
+    const PrimitiveVariable* found = base.variables.*kind.found;
     if (!found)
     {
         return {};
@@ -152,17 +154,15 @@ StoredDirections storedDirections(const VornScene::MeshPrimitive& mesh,
 // Pushes the normalised values of `Kind` as storedDirections() decides, after its warning when
 // they are unusable. `Kind` is a template argument so that the loop calls its push directly.
 template <const DirectionVariable& Kind>
-DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const BaseLayout& base,
-                               renderer::MeshObject& meshObject)
+DirectionLayout pushDirections(const BaseLayout& base, renderer::MeshObject& meshObject)
 {
-    const StoredDirections stored = storedDirections(mesh, Kind, base, true);
+    const StoredDirections stored = storedDirections(Kind, base, true);
     if (stored.layout == DirectionLayout::None)
     {
         return DirectionLayout::None;
     }
     const std::vector<Imath::V3f>& values =
-        static_cast<const V3fValues*>(findVariable(mesh, Kind.variable.name)->data.get())
-            ->readable();
+        static_cast<const V3fValues*>((base.variables.*Kind.found)->data.get())->readable();
     Normaliser normalise;
     pushValues(
         values, base.triangulation, stored.layout == DirectionLayout::PerTriangleCorner,
@@ -175,15 +175,64 @@ DirectionLayout pushDirections(const VornScene::MeshPrimitive& mesh, const BaseL
 
 } // namespace
 
-const VornAppleseed::MeshAlgo::Detail::V3fValues*
-VornAppleseed::MeshAlgo::Detail::vertexPositions(const VornScene::Primitive& primitive)
+VornAppleseed::MeshAlgo::Detail::MeshVariables
+VornAppleseed::MeshAlgo::Detail::meshVariables(const VornScene::Primitive& primitive)
 {
-    const V3fValues* p = primitive.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
-    if (!p)
+    MeshVariables found;
+    for (const auto& [name, variable] : primitive.variables)
+    {
+        // Compared with names of known lengths, which the compiler does without a call.
+        const std::string_view key = name;
+        if (key == "N")
+        {
+            found.normals = &variable;
+        }
+        else if (key == "P")
+        {
+            found.points = &variable;
+        }
+        else if (key == "uTangent")
+        {
+            found.tangents = &variable;
+        }
+        else if (key == "uv")
+        {
+            found.texCoords = &variable;
+            // The map is in the order of the names' bytes: nothing after "uv" is one of them.
+            break;
+        }
+        else if (!key.empty() && static_cast<unsigned char>(key[0]) > 'u')
+        {
+            break;
+        }
+    }
+    return found;
+}
+
+const VornAppleseed::MeshAlgo::Detail::V3fValues*
+VornAppleseed::MeshAlgo::Detail::vertexPositions(const VornScene::Primitive& primitive,
+                                                 const PrimitiveVariable* p)
+{
+    // As the toolkit's accessor for Vertex "P" decides, which refuses an indexed one with its own
+    // text, left to it to say.
+    if (p && p->interpolation == PrimitiveVariable::Vertex && p->indices)
+    {
+        primitive.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
+    }
+    const V3fValues* data = p && p->interpolation == PrimitiveVariable::Vertex
+                                ? Vorn::runTimeCast<V3fValues>(p->data.get())
+                                : nullptr;
+    if (!data)
     {
         throw Vorn::Exception(NoVertexP);
     }
-    return p;
+    return data;
+}
+
+const VornAppleseed::MeshAlgo::Detail::V3fValues*
+VornAppleseed::MeshAlgo::Detail::vertexPositions(const VornScene::Primitive& primitive)
+{
+    return vertexPositions(primitive, meshVariables(primitive).points);
 }
 
 size_t VornAppleseed::MeshAlgo::Detail::vertexCountWithin(const VornScene::MeshPrimitive& mesh,
@@ -205,7 +254,8 @@ VornAppleseed::MeshAlgo::Detail::BaseLayout
 VornAppleseed::MeshAlgo::Detail::baseLayout(const VornScene::MeshPrimitive& mesh)
 {
     BaseLayout base;
-    base.points = &vertexPositions(mesh)->readable();
+    base.variables = meshVariables(mesh);
+    base.points = &vertexPositions(mesh, base.variables.points)->readable();
     // Checked here, the triangle loops need no checks.
     base.vertexCount = vertexCountWithin(mesh, *base.points);
     base.triangulation = Triangulation(mesh, *base.points);
@@ -213,17 +263,15 @@ VornAppleseed::MeshAlgo::Detail::baseLayout(const VornScene::MeshPrimitive& mesh
 }
 
 VornAppleseed::MeshAlgo::Detail::StoredDirections
-VornAppleseed::MeshAlgo::Detail::storedNormals(const VornScene::MeshPrimitive& mesh,
-                                               const BaseLayout& base)
+VornAppleseed::MeshAlgo::Detail::storedNormals(const BaseLayout& base)
 {
-    return storedDirections(mesh, NormalValues, base, false);
+    return storedDirections(NormalValues, base, false);
 }
 
 VornAppleseed::MeshAlgo::Detail::StoredDirections
-VornAppleseed::MeshAlgo::Detail::storedTangents(const VornScene::MeshPrimitive& mesh,
-                                                const BaseLayout& base)
+VornAppleseed::MeshAlgo::Detail::storedTangents(const BaseLayout& base)
 {
-    return storedDirections(mesh, TangentValues, base, false);
+    return storedDirections(TangentValues, base, false);
 }
 
 renderer::MeshObject*
@@ -241,16 +289,15 @@ VornAppleseed::MeshAlgo::Detail::convertMesh(const VornScene::MeshPrimitive& mes
         meshObject->push_vertex(gvector(point));
     }
 
-    const CornerIndices texCoords = convertTexCoords(mesh, base, *meshObject);
+    const CornerIndices texCoords = convertTexCoords(base, *meshObject);
     CornerIndices normals;
-    if (pushDirections<NormalValues>(mesh, base, *meshObject) != DirectionLayout::None)
+    if (pushDirections<NormalValues>(base, *meshObject) != DirectionLayout::None)
     {
-        normals.source =
-            findVariable(mesh, Normals.name)->interpolation == PrimitiveVariable::FaceVarying
-                ? CornerSource::TriangleCorner
-                : CornerSource::Vertex;
+        normals.source = base.variables.normals->interpolation == PrimitiveVariable::FaceVarying
+                             ? CornerSource::TriangleCorner
+                             : CornerSource::Vertex;
     }
-    pushDirections<TangentValues>(mesh, base, *meshObject);
+    pushDirections<TangentValues>(base, *meshObject);
 
     pushTriangles(base.triangulation, mesh.vertexIds()->readable().data(), normals, texCoords,
                   static_cast<std::uint32_t>(materialSlot), *meshObject);
