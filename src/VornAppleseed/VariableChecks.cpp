@@ -28,21 +28,21 @@ std::string countProblem(size_t count, const char* what, size_t needed)
     return str(boost::format("has %1% %2% where %3% are needed") % count % what % needed);
 }
 
-// Why `valueCount` values, read through `indices` when there are some, cannot give a value to
-// each of the first `needed` elements; empty when they can.
-std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indices, size_t needed)
+// True when `valueCount` values, read through `indices` when there are some, give a value to each
+// of the first `needed` elements. No text is made: nearly every check passes, and the text of a
+// failure is made only when it is sent.
+bool coverageHolds(size_t valueCount, const Vorn::IntVectorData* indices, size_t needed)
 {
     if (!indices)
     {
-        return valueCount < needed ? countProblem(valueCount, "values", needed) : std::string();
+        return valueCount >= needed;
     }
     const std::vector<int>& positions = indices->readable();
     if (positions.size() < needed)
     {
-        return countProblem(positions.size(), "indices", needed);
+        return false;
     }
-    // Tested without an early exit, which lets the compiler test many indices at once; the
-    // position is looked for only when there is one.
+    // Tested without an early exit, which lets the compiler test many indices at once.
     // Read as unsigned, a negative index is 2^31 or more: one comparison with a limit of at
     // most 2^31 catches both kinds.
     const std::uint32_t limit = valueCount > std::uint32_t(std::numeric_limits<int>::max())
@@ -54,15 +54,30 @@ std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indice
     {
         outside |= unsigned(std::uint32_t(p[i]) >= limit);
     }
-    for (size_t i = 0; outside && i < needed; ++i)
+    return outside == 0;
+}
+
+// Why `valueCount` values, read through `indices` when there are some, cannot give a value to
+// each of the first `needed` elements. Precondition: coverageHolds() is false for them.
+std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indices, size_t needed)
+{
+    if (!indices)
     {
-        if (p[i] < 0 || size_t(p[i]) >= valueCount)
-        {
-            return str(boost::format("has index %1% at position %2% outside its %3% values") %
-                       p[i] % i % valueCount);
-        }
+        return countProblem(valueCount, "values", needed);
     }
-    return std::string();
+    const std::vector<int>& positions = indices->readable();
+    if (positions.size() < needed)
+    {
+        return countProblem(positions.size(), "indices", needed);
+    }
+    const int* p = positions.data();
+    size_t i = 0;
+    while (p[i] >= 0 && size_t(p[i]) < valueCount)
+    {
+        ++i;
+    }
+    return str(boost::format("has index %1% at position %2% outside its %3% values") % p[i] % i %
+               valueCount);
 }
 
 } // namespace
@@ -127,14 +142,13 @@ bool VornAppleseed::Detail::holdsExactly(const OptionalVariable& variable,
 bool VornAppleseed::Detail::covers(const OptionalVariable& variable, size_t valueCount,
                                    const Vorn::IntVectorData* indices, size_t needed, bool report)
 {
-    const std::string problem = coverageProblem(valueCount, indices, needed);
-    if (problem.empty())
+    if (coverageHolds(valueCount, indices, needed))
     {
         return true;
     }
     if (report)
     {
-        warnUnusable(variable, problem);
+        warnUnusable(variable, coverageProblem(valueCount, indices, needed));
     }
     return false;
 }
