@@ -27,6 +27,7 @@ using VornAppleseed::Detail::covers;
 using VornAppleseed::Detail::dataOfType;
 using VornAppleseed::Detail::hasInterpolation;
 using VornAppleseed::Detail::holdsExactly;
+using VornAppleseed::Detail::indexValues;
 using VornAppleseed::Detail::Interpolations;
 using VornAppleseed::Detail::Normaliser;
 using VornAppleseed::Detail::OptionalVariable;
@@ -45,15 +46,17 @@ using VornAppleseed::MeshAlgo::Detail::V2fValues;
 using VornAppleseed::MeshAlgo::Detail::V3fValues;
 using VornScene::PrimitiveVariable;
 
-// On a mesh whose faces are split, a face-varying variable must hold one value (or index) per
-// corner exactly to follow the corners into the triangles. Returns false otherwise, after
-// warning why when `report`.
+// On a mesh whose faces are split, a face-varying variable (`found`, of `valueCount` values and
+// the index values `indices`, if any) must hold one value (or index) per corner exactly to follow
+// the corners into the triangles. Returns false otherwise, after warning why when `report`.
 bool followsCorners(const OptionalVariable& variable, const PrimitiveVariable& found,
-                    size_t valueCount, const Triangulation& triangulation, bool report = true)
+                    size_t valueCount, const std::vector<int>* indices,
+                    const Triangulation& triangulation, bool report = true)
 {
     return found.interpolation != PrimitiveVariable::FaceVarying ||
            !triangulation.changesCorners() ||
-           holdsExactly(variable, found, valueCount, triangulation.cornerCount(), report);
+           holdsExactly(variable, indices ? indices->size() : valueCount, indices != nullptr,
+                        triangulation.cornerCount(), report);
 }
 
 CornerIndices convertTexCoords(const BaseLayout& base, renderer::MeshObject& meshObject)
@@ -69,11 +72,11 @@ CornerIndices convertTexCoords(const BaseLayout& base, renderer::MeshObject& mes
     const bool faceVarying = uv->interpolation == PrimitiveVariable::FaceVarying;
     const Triangulation& triangulation = base.triangulation;
     const std::vector<Imath::V2f>& values = data->readable();
-    if (!followsCorners(TexCoords, *uv, values.size(), triangulation))
+    const std::vector<int>* indices = indexValues(*uv);
+    if (!followsCorners(TexCoords, *uv, values.size(), indices, triangulation))
     {
         return {};
     }
-    const Vorn::IntVectorData* indices = uv->indices.get();
     if (!covers(TexCoords, values.size(), indices,
                 faceVarying ? triangulation.cornerCount() : base.vertexCount))
     {
@@ -93,7 +96,7 @@ CornerIndices convertTexCoords(const BaseLayout& base, renderer::MeshObject& mes
         return {faceVarying ? CornerSource::TriangleCorner : CornerSource::Vertex, nullptr};
     }
     return {faceVarying ? CornerSource::IndexedCorner : CornerSource::IndexedVertex,
-            indices->readable().data()};
+            indices->data()};
 }
 
 // "N" or "uTangent" as the base conversion reads it, where the mesh's variables hold it, and where
@@ -133,8 +136,10 @@ StoredDirections storedDirections(const DirectionVariable& kind, const BaseLayou
     }
     const bool faceVarying = found->interpolation == PrimitiveVariable::FaceVarying;
     const Triangulation& triangulation = base.triangulation;
-    const size_t valueCount = data->readable().size();
-    if (!followsCorners(kind.variable, *found, valueCount, triangulation, report))
+    const std::vector<Imath::V3f>& values = data->readable();
+    const size_t valueCount = values.size();
+    if (!followsCorners(kind.variable, *found, valueCount, indexValues(*found), triangulation,
+                        report))
     {
         return {};
     }
@@ -146,8 +151,9 @@ StoredDirections storedDirections(const DirectionVariable& kind, const BaseLayou
     {
         return {};
     }
-    return perTriangleCorner ? StoredDirections{DirectionLayout::PerTriangleCorner, triangleCorners}
-                             : StoredDirections{DirectionLayout::AsStored, valueCount};
+    return perTriangleCorner
+               ? StoredDirections{DirectionLayout::PerTriangleCorner, triangleCorners, &values}
+               : StoredDirections{DirectionLayout::AsStored, valueCount, &values};
 }
 
 // Pushes the normalised values of `Kind` as storedDirections() decides, after its warning when
@@ -160,11 +166,9 @@ DirectionLayout pushDirections(const BaseLayout& base, renderer::MeshObject& mes
     {
         return DirectionLayout::None;
     }
-    const std::vector<Imath::V3f>& values =
-        static_cast<const V3fValues*>((base.variables.*Kind.found)->data.get())->readable();
     Normaliser normalise;
     pushValues(
-        values, base.triangulation, stored.layout == DirectionLayout::PerTriangleCorner,
+        *stored.values, base.triangulation, stored.layout == DirectionLayout::PerTriangleCorner,
         [&](size_t count) { (meshObject.*Kind.reserve)(count); },
         [&](const Imath::V3f& value) VORN_ALWAYS_INLINE
         { (meshObject.*Kind.push)(gvector(normalise(value))); });
@@ -252,13 +256,13 @@ size_t VornAppleseed::MeshAlgo::Detail::vertexCountWithin(const VornScene::MeshP
 VornAppleseed::MeshAlgo::Detail::BaseLayout
 VornAppleseed::MeshAlgo::Detail::baseLayout(const VornScene::MeshPrimitive& mesh)
 {
-    BaseLayout base;
-    base.variables = meshVariables(mesh);
-    base.points = &vertexPositions(mesh, base.variables.points)->readable();
+    const MeshVariables variables = meshVariables(mesh);
+    const std::vector<Imath::V3f>& points = vertexPositions(mesh, variables.points)->readable();
     // Checked here, the triangle loops need no checks.
-    base.vertexCount = vertexCountWithin(mesh, *base.points);
-    base.triangulation = Triangulation(mesh, *base.points);
-    return base;
+    const size_t vertexCount = vertexCountWithin(mesh, points);
+    // Made in place: a layout filled in afterwards is first cleared with a block store that the
+    // reads right after it wait for, which a conversion of a few faces notices.
+    return {variables, &points, vertexCount, Triangulation(mesh, points)};
 }
 
 VornAppleseed::MeshAlgo::Detail::StoredDirections
@@ -273,9 +277,7 @@ VornAppleseed::MeshAlgo::Detail::storedTangents(const BaseLayout& base)
     return storedDirections(TangentValues, base, false);
 }
 
-renderer::MeshObject*
-VornAppleseed::MeshAlgo::Detail::convertMesh(const VornScene::MeshPrimitive& mesh,
-                                             const BaseLayout& base)
+renderer::MeshObject* VornAppleseed::MeshAlgo::Detail::convertMesh(const BaseLayout& base)
 {
     const std::vector<Imath::V3f>& points = *base.points;
     foundation::auto_release_ptr<renderer::MeshObject> meshObject =
@@ -298,7 +300,7 @@ VornAppleseed::MeshAlgo::Detail::convertMesh(const VornScene::MeshPrimitive& mes
     }
     pushDirections<TangentValues>(base, *meshObject);
 
-    pushTriangles(base.triangulation, mesh.vertexIds()->readable().data(), normals, texCoords,
+    pushTriangles(base.triangulation, base.triangulation.ids(), normals, texCoords,
                   static_cast<std::uint32_t>(materialSlot), *meshObject);
     return meshObject.release();
 }
@@ -310,5 +312,5 @@ renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* objec
     {
         throw Vorn::Exception(Detail::UnsupportedPrimitive);
     }
-    return Detail::convertMesh(*mesh, Detail::baseLayout(*mesh));
+    return Detail::convertMesh(Detail::baseLayout(*mesh));
 }

@@ -85,11 +85,13 @@ enum class DirectionLayout
     PerTriangleCorner,
 };
 
-// How the base stores "N" or "uTangent", and how many values it pushes.
+// How the base stores "N" or "uTangent", how many values it pushes, and the values it pushes them
+// from (null when None).
 struct StoredDirections
 {
     DirectionLayout layout = DirectionLayout::None;
     size_t count = 0;
+    const std::vector<Imath::V3f>* values = nullptr;
 };
 
 // The variables a mesh conversion reads, each null when the mesh has none of that name.
@@ -146,8 +148,8 @@ inline const V2fValues* texCoordData(const VornScene::PrimitiveVariable& found)
 StoredDirections storedNormals(const BaseLayout& base);
 StoredDirections storedTangents(const BaseLayout& base);
 
-// The conversion of one mesh, of its layout checked by baseLayout(), with its warnings.
-renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const BaseLayout& base);
+// The conversion of the mesh whose layout baseLayout() checked, with its warnings.
+renderer::MeshObject* convertMesh(const BaseLayout& base);
 
 // What a deformation key is refused with when its variable `name` cannot give what the first
 // sample's gave: "MeshPrimitive \"<name>\" primitive variable has different interpolation than

@@ -334,7 +334,7 @@ renderer::MeshObject* convertKeyed(const VornScene::MeshPrimitive& first, size_t
     }
 
     foundation::auto_release_ptr<renderer::MeshObject> mesh(
-        VornAppleseed::MeshAlgo::Detail::convertMesh(first, base));
+        VornAppleseed::MeshAlgo::Detail::convertMesh(base));
     mesh->set_motion_segment_count(count - 1);
     for (size_t i = 1; i < count; ++i)
     {

@@ -50,6 +50,9 @@ public:
 
     size_t cornerCount() const { return m_cornerCount; }
 
+    // The mesh's vertex ids.
+    const int* ids() const { return m_ids; }
+
     size_t triangleCount() const { return m_triangleCount; }
 
     bool changesCorners() const { return m_triangleCount * 3 != m_cornerCount; }
@@ -128,6 +131,9 @@ public:
     }
 
 private:
+    Triangulation(const std::vector<int>& sizes, const std::vector<int>& ids,
+                  const std::vector<Imath::V3f>& points);
+
     // How clearly a quad's triangles must turn with its normal, relative to the normal's squared
     // length, to keep the fan without the careful test.
     static constexpr float QuadMargin = 1e-3f;

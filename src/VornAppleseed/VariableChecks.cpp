@@ -4,9 +4,6 @@
 
 #include "Vorn/MessageHandler.h"
 
-#include <cstdint>
-#include <limits>
-
 namespace
 {
 
@@ -29,44 +26,15 @@ std::string countProblem(size_t count, const char* what, size_t needed)
     return compose("has ", count, " ", what, " where ", needed, " are needed");
 }
 
-// True when `valueCount` values, read through `indices` when there are some, give a value to each
-// of the first `needed` elements. No text is made: nearly every check passes, and the text of a
-// failure is made only when it is sent.
-bool coverageHolds(size_t valueCount, const Vorn::IntVectorData* indices, size_t needed)
-{
-    if (!indices)
-    {
-        return valueCount >= needed;
-    }
-    const std::vector<int>& positions = indices->readable();
-    if (positions.size() < needed)
-    {
-        return false;
-    }
-    // Tested without an early exit, which lets the compiler test many indices at once.
-    // Read as unsigned, a negative index is 2^31 or more: one comparison with a limit of at
-    // most 2^31 catches both kinds.
-    const std::uint32_t limit = valueCount > std::uint32_t(std::numeric_limits<int>::max())
-                                    ? std::uint32_t(1) << 31
-                                    : std::uint32_t(valueCount);
-    unsigned outside = 0;
-    const int* p = positions.data();
-    for (size_t i = 0; i < needed; ++i)
-    {
-        outside |= unsigned(std::uint32_t(p[i]) >= limit);
-    }
-    return outside == 0;
-}
-
 // Why `valueCount` values, read through `indices` when there are some, cannot give a value to
 // each of the first `needed` elements. Precondition: coverageHolds() is false for them.
-std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indices, size_t needed)
+std::string coverageProblem(size_t valueCount, const std::vector<int>* indices, size_t needed)
 {
     if (!indices)
     {
         return countProblem(valueCount, "values", needed);
     }
-    const std::vector<int>& positions = indices->readable();
+    const std::vector<int>& positions = *indices;
     if (positions.size() < needed)
     {
         return countProblem(positions.size(), "indices", needed);
@@ -106,14 +74,8 @@ void VornAppleseed::Detail::warnType(const OptionalVariable& variable, const Vor
                            typeNameOf(data), "\" (expected ", expected, ")."));
 }
 
-bool VornAppleseed::Detail::hasInterpolation(const OptionalVariable& variable,
-                                             const VornScene::PrimitiveVariable& found,
-                                             Interpolations accepted, bool report)
+bool VornAppleseed::Detail::refuseInterpolation(const OptionalVariable& variable, bool report)
 {
-    if (accepted.contains(found.interpolation))
-    {
-        return true;
-    }
     if (report)
     {
         warn(variable, compose("Variable \"", variable.name,
@@ -123,29 +85,20 @@ bool VornAppleseed::Detail::hasInterpolation(const OptionalVariable& variable,
     return false;
 }
 
-bool VornAppleseed::Detail::holdsExactly(const OptionalVariable& variable,
-                                         const VornScene::PrimitiveVariable& found,
-                                         size_t valueCount, size_t needed, bool report)
+bool VornAppleseed::Detail::refuseCount(const OptionalVariable& variable, size_t count,
+                                        bool indexed, size_t needed, bool report)
 {
-    const size_t count = found.indices ? found.indices->readable().size() : valueCount;
-    if (count == needed)
-    {
-        return true;
-    }
     if (report)
     {
-        warnUnusable(variable, countProblem(count, found.indices ? "indices" : "values", needed));
+        warnUnusable(variable, countProblem(count, indexed ? "indices" : "values", needed));
     }
     return false;
 }
 
-bool VornAppleseed::Detail::covers(const OptionalVariable& variable, size_t valueCount,
-                                   const Vorn::IntVectorData* indices, size_t needed, bool report)
+bool VornAppleseed::Detail::refuseCoverage(const OptionalVariable& variable, size_t valueCount,
+                                           const std::vector<int>* indices, size_t needed,
+                                           bool report)
 {
-    if (coverageHolds(valueCount, indices, needed))
-    {
-        return true;
-    }
     if (report)
     {
         warnUnusable(variable, coverageProblem(valueCount, indices, needed));
