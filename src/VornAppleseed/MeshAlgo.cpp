@@ -24,7 +24,6 @@ namespace
 {
 
 using VornAppleseed::Detail::covers;
-using VornAppleseed::Detail::dataOfType;
 using VornAppleseed::Detail::hasInterpolation;
 using VornAppleseed::Detail::holdsExactly;
 using VornAppleseed::Detail::indexValues;
@@ -32,6 +31,7 @@ using VornAppleseed::Detail::Interpolations;
 using VornAppleseed::Detail::Normaliser;
 using VornAppleseed::Detail::OptionalVariable;
 using VornAppleseed::Detail::warnCleaned;
+using VornAppleseed::Detail::warnType;
 using VornAppleseed::MeshAlgo::Detail::BaseLayout;
 using VornAppleseed::MeshAlgo::Detail::CornerIndices;
 using VornAppleseed::MeshAlgo::Detail::CornerSource;
@@ -41,6 +41,7 @@ using VornAppleseed::MeshAlgo::Detail::MeshVariables;
 using VornAppleseed::MeshAlgo::Detail::pushValues;
 using VornAppleseed::MeshAlgo::Detail::StoredDirections;
 using VornAppleseed::MeshAlgo::Detail::texCoordData;
+using VornAppleseed::MeshAlgo::Detail::threeFloatData;
 using VornAppleseed::MeshAlgo::Detail::Triangulation;
 using VornAppleseed::MeshAlgo::Detail::V2fValues;
 using VornAppleseed::MeshAlgo::Detail::V3fValues;
@@ -129,8 +130,16 @@ StoredDirections storedDirections(const DirectionVariable& kind, const BaseLayou
     {
         return {};
     }
-    const V3fValues* data = dataOfType<V3fValues>(kind.variable, *found, "V3fVectorData", report);
-    if (!data || !hasInterpolation(kind.variable, *found, kind.accepted, report))
+    const V3fValues* data = threeFloatData(found->data.get());
+    if (!data)
+    {
+        if (report)
+        {
+            warnType(kind.variable, found->data.get(), "V3fVectorData");
+        }
+        return {};
+    }
+    if (!hasInterpolation(kind.variable, *found, kind.accepted, report))
     {
         return {};
     }
@@ -223,7 +232,7 @@ VornAppleseed::MeshAlgo::Detail::vertexPositions(const VornScene::Primitive& pri
         primitive.variableData<V3fValues>("P", PrimitiveVariable::Vertex);
     }
     const V3fValues* data = p && p->interpolation == PrimitiveVariable::Vertex
-                                ? Vorn::runTimeCast<V3fValues>(p->data.get())
+                                ? threeFloatData(p->data.get())
                                 : nullptr;
     if (!data)
     {

@@ -11,6 +11,8 @@
 
 #include "VornScene/PrimitiveVariable.h"
 
+#include "Vorn/Object.h"
+#include "Vorn/TypeIds.h"
 #include "Vorn/TypedData.h"
 
 #include <Imath/ImathVec.h>
@@ -116,6 +118,18 @@ struct BaseLayout
     size_t vertexCount = 0;
     Triangulation triangulation;
 };
+
+// `data` as three-float vector data when it is some (the is-a test of Vorn::runTimeCast), its
+// exact type asked first: nearly all such data is of that very class, which one call tells where
+// the is-a test makes two.
+inline const V3fValues* threeFloatData(const Vorn::Data* data)
+{
+    if (data && data->typeId() == Vorn::V3fVectorDataTypeId)
+    {
+        return static_cast<const V3fValues*>(data);
+    }
+    return Vorn::runTimeCast<V3fValues>(data);
+}
 
 // The Vertex "P" of `primitive`, whose variable "P" is `p` (null for none). Throws NoVertexP, or
 // the toolkit's accessor's text for an indexed "P".

@@ -116,7 +116,7 @@ const std::vector<Imath::V3f>* blendPartner(const PrimitiveVariable& from,
     {
         return nullptr;
     }
-    const V3fValues* data = Vorn::runTimeCast<V3fValues>(other->data.get());
+    const V3fValues* data = VornAppleseed::MeshAlgo::Detail::threeFloatData(other->data.get());
     return data ? &data->readable() : nullptr;
 }
 
@@ -157,7 +157,7 @@ KeyVariable keyDirections(const MeshVariables& sample, const MeshVariables* blen
     {
         throw Vorn::Exception(kind.missing);
     }
-    const V3fValues* data = Vorn::runTimeCast<V3fValues>(found->data.get());
+    const V3fValues* data = VornAppleseed::MeshAlgo::Detail::threeFloatData(found->data.get());
     if (!data)
     {
         throw Vorn::Exception(VornAppleseed::MessageText::compose(
