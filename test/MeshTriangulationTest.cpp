@@ -59,8 +59,10 @@ struct PolygonCase
 {
     const char* name;
     std::vector<Imath::V3f> corners;
-    // The triangles as vertex ids (the face's ids are 0 ... n - 1); empty where only the area and
-    // the windings are checked.
+    // The triangles as vertex ids (the face's ids are 0 ... n - 1), worked by hand: ear clipping
+    // walks the ring from corner 0 and cuts the first corner that is an ear, then goes on from
+    // the corner after it; a face it cannot split is cut where it touches itself, the triangles
+    // (a - 1, a, b) and (b - 1, b, a) first, then the piece b ... a - 1, then a ... b - 1.
     std::vector<Corners> expected;
     // False for a face that crosses itself: it has no area for the triangles to match.
     bool simple = true;
@@ -80,29 +82,71 @@ const PolygonCase PolygonCases[] = {
     {"DartWithTheReflexCornerAt3",
      inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}),
      {{3, 0, 1}, {3, 1, 2}}},
-    {"LShapedHexagon", inPlane(LShape), {}},
-    {"LShapedHexagonClockwise", inPlane(reversed(LShape)), {}},
-    {"LShapedHexagonInATiltedPlane", inPlane(LShape, true), {}},
-    {"Comb", inPlane(Comb), {}},
+    // Corner 0 is an ear; 1 is the reflex corner, 2 and 3 are ears, and what is left is (1, 4, 5).
+    {"LShapedHexagon", inPlane(LShape), {{5, 0, 1}, {1, 2, 3}, {1, 3, 4}, {1, 4, 5}}},
+    {"LShapedHexagonClockwise",
+     inPlane(reversed(LShape)),
+     {{5, 0, 1}, {1, 2, 3}, {1, 3, 4}, {1, 4, 5}}},
+    {"LShapedHexagonInATiltedPlane",
+     inPlane(LShape, true),
+     {{5, 0, 1}, {1, 2, 3}, {1, 3, 4}, {1, 4, 5}}},
+    // The reflex corners 4 and 9 block the ears at 0 and 1; the teeth go first, then the base.
+    {"Comb",
+     inPlane(Comb),
+     {{1, 2, 3},
+      {1, 3, 4},
+      {1, 4, 5},
+      {5, 6, 7},
+      {5, 7, 8},
+      {9, 10, 11},
+      {9, 11, 0},
+      {9, 0, 1},
+      {1, 5, 8},
+      {1, 8, 9}}},
     // A square with a square hole, joined by an edge walked both ways: positions repeat.
     {"SquareWithAHoleJoinedByABridge",
      inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}),
-     {}},
+     {{9, 0, 1}, {3, 4, 5}, {3, 5, 6}, {3, 6, 7}, {8, 9, 1}, {8, 1, 2}, {2, 3, 7}, {2, 7, 8}}},
     // Holes that touch the outer corner (0, 0) without a bridge edge, where the fan would cover
     // 18 instead of 14. In the second, the hole's corner at (0, 0) sits on the square's edge and
     // does not turn left: the ear test must not count it as inside the ear at the square's own
     // corner (0, 0), which it only touches.
     {"SquareWithAHoleTouchingACorner",
      inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 2}, {2, 2}, {2, 1}}),
-     {}},
+     {{7, 0, 1}, {7, 1, 2}, {3, 4, 5}, {3, 5, 6}, {6, 7, 2}, {6, 2, 3}}},
     {"SquareWithAHoleAlongAnEdgeTouchingACorner",
      inPlane({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {0, 2}, {2, 1}}),
-     {}},
+     {{6, 0, 1}, {6, 1, 2}, {6, 2, 3}, {5, 6, 3}, {5, 3, 4}}},
+    // The same hole and a small triangle outside, all three at (0, 0): ear clipping fails, and
+    // of the three corners there only the first and the last cut the face into pieces that turn
+    // with it (the square with its hole, and the triangle); the fan would turn (0, 5, 6) and
+    // (0, 6, 7) over.
+    {"SquareWithAHoleAndATriangleTouchingACorner",
+     inPlane({{0, 0},
+              {4, 0},
+              {4, 4},
+              {0, 4},
+              {0, 0},
+              {1, 2},
+              {2, 2},
+              {2, 1},
+              {0, 0},
+              {-2, -1},
+              {-1, -2}}),
+     {{10, 0, 8},
+      {7, 8, 0},
+      {8, 9, 10},
+      {7, 0, 1},
+      {7, 1, 2},
+      {3, 4, 5},
+      {3, 5, 6},
+      {6, 7, 2},
+      {6, 2, 3}}},
     // The reflex corner (2, 1) lies on the diagonal (4, 0)-(0, 2) of an ear: it must block that
     // ear, else the split covers 10 instead of 6.
     {"NotchedPentagonWithTheNotchOnADiagonal",
      inPlane({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}),
-     {}},
+     {{1, 2, 3}, {3, 4, 0}, {3, 0, 1}}},
     // Points on a straight edge turn by rounding alone once tilted out of the z = 0 plane: a
     // relative tolerance keeps such a convex face on its fan.
     {"ConvexHexagonWithPointsOnAnEdgeInATiltedPlane",
@@ -113,15 +157,20 @@ const PolygonCase PolygonCases[] = {
     {"TwoTrianglesMeetingAtACorner",
      inPlane({{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}}),
      {{1, 2, 5}, {4, 5, 2}, {5, 0, 1}, {2, 3, 4}}},
+    // Listed from the corner where they meet: the cut's first triangle reaches back round the
+    // face to its last corner.
+    {"TwoTrianglesMeetingAtCorner0",
+     inPlane({{1, 1}, {2, 2}, {0, 2}, {1, 1}, {0, 0}, {2, 0}}),
+     {{5, 0, 3}, {2, 3, 0}, {3, 4, 5}, {0, 1, 2}}},
     {"TwoSquaresMeetingAtACorner",
      inPlane({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}),
-     {}},
+     {{1, 2, 6}, {5, 6, 2}, {6, 7, 0}, {6, 0, 1}, {2, 3, 4}, {2, 4, 5}}},
     {"TwoSquaresMeetingAtACornerClockwise",
      inPlane(reversed({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}})),
-     {}},
+     {{0, 1, 5}, {4, 5, 1}, {5, 6, 7}, {5, 7, 0}, {1, 2, 3}, {1, 3, 4}}},
     {"TwoSquaresMeetingAtACornerInATiltedPlane",
      inPlane({{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}, true),
-     {}},
+     {{1, 2, 6}, {5, 6, 2}, {6, 7, 0}, {6, 0, 1}, {2, 3, 4}, {2, 4, 5}}},
     // Four pieces meeting at one point, one of them an L, are cut off one at a time.
     {"FourPiecesMeetingAtOnePoint",
      inPlane({{2, 2},
@@ -141,12 +190,26 @@ const PolygonCase PolygonCases[] = {
               {0, 1},
               {0, 0},
               {1, 0}}),
-     {}},
+     {{16, 0, 4},
+      {3, 4, 0},
+      {16, 4, 10},
+      {9, 10, 4},
+      {16, 10, 13},
+      {12, 13, 10},
+      {13, 14, 15},
+      {13, 15, 16},
+      {10, 11, 12},
+      {5, 6, 7},
+      {5, 7, 8},
+      {8, 9, 4},
+      {8, 4, 5},
+      {0, 1, 2},
+      {0, 2, 3}}},
     // A chain of three triangles, each touching the next at a corner: the second piece cut off
     // touches itself again.
     {"ChainOfThreeTrianglesTouchingAtCorners",
      inPlane({{0, 0}, {2, 0}, {1, 1}, {3, 1}, {2, 2}, {4, 2}, {3, 3}, {2, 2}, {1, 1}}),
-     {}},
+     {{1, 2, 8}, {7, 8, 2}, {8, 0, 1}, {3, 4, 7}, {6, 7, 4}, {7, 2, 3}, {4, 5, 6}}},
     // No clean split exists: the fan, deterministically.
     {"SelfIntersectingFallsBackToTheFan",
      inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}),
@@ -192,10 +255,7 @@ TEST_P(MeshAlgoPolygons, CoverTheFaceInItsWinding)
 
     ASSERT_EQ(meshObject->get_triangle_count(), n - 2);
     EXPECT_TRUE(meetsAppleseedInvariants(*meshObject));
-    if (!c.expected.empty())
-    {
-        EXPECT_EQ(vertexTriangles(*meshObject), c.expected);
-    }
+    EXPECT_EQ(vertexTriangles(*meshObject), c.expected);
     std::vector<Imath::V3d> polygon;
     for (const Imath::V3f& p : c.corners)
     {
@@ -284,23 +344,38 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
 {
     // Runs of quads are tested several at a time: each kind of quad, at every place in runs of
     // eight and of eleven and in a run of eight of its own kind, between triangles that end the
-    // runs, must come out exactly as when converted alone. Every face has corners of its own, and
-    // the mesh ends with a run of eight whose last face reads the last point.
-    const std::vector<std::vector<Imath::V3f>> kinds = {
-        inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}),
-        inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}}),
-        inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}),
-        inPlane({{2, 2}, {1, 1}, {std::nanf(""), 2}, {1, 0}}),
-        inPlane({{0, 0}, {1, 0}, {2, 0}, {3, 0}}),
-        inPlane({{2e30f, 2e30f}, {1e30f, 1e30f}, {0, 2e30f}, {1e30f, 0}}),
+    // runs, must come out as its triangles worked by hand, which are also what it gives converted
+    // alone. Every face has corners of its own, and the mesh ends with a run of eight whose last
+    // face reads the last point.
+    struct Face
+    {
+        std::vector<Imath::V3f> corners;
+        std::vector<Corners> triangles;
+    };
+    const std::vector<Corners> fan = {{0, 1, 2}, {0, 2, 3}};
+    // Each dart below has an ear at corner 0, the first corner ear clipping tries.
+    const std::vector<Corners> dart = {{3, 0, 1}, {3, 1, 2}};
+    const std::vector<Face> kinds = {
+        {inPlane({{0, 2}, {1, 0}, {2, 2}, {1, 1}}), dart},
+        {inPlane({{2, 2}, {1, 1}, {0, 2}, {1, 0}}), dart},
+        // Crossing itself, not a number, all on one line: the fan.
+        {inPlane({{0, 0}, {1, 1}, {1, 0}, {0, 1}}), fan},
+        {inPlane({{2, 2}, {1, 1}, {std::nanf(""), 2}, {1, 0}}), fan},
+        {inPlane({{0, 0}, {1, 0}, {2, 0}, {3, 0}}), fan},
+        {inPlane({{2e30f, 2e30f}, {1e30f, 1e30f}, {0, 2e30f}, {1e30f, 0}}), dart},
         // Its fan's second triangle turns against the normal by less than the margin: a margin
         // of the wrong sign would keep the fan.
-        inPlane({{0, 0}, {2, 0}, {2, 2}, {1.0001f, 0.9999f}}),
+        {inPlane({{0, 0}, {2, 0}, {2, 2}, {1.0001f, 0.9999f}}), dart},
     };
-    const std::vector<Imath::V3f> square = inPlane({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    const std::vector<Imath::V3f> triangle = inPlane({{0, 0}, {1, 0}, {0, 1}});
-    std::vector<std::vector<Imath::V3f>> faces;
-    for (const auto& kind : kinds)
+    const Face square = {inPlane({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), fan};
+    const Face triangle = {inPlane({{0, 0}, {1, 0}, {0, 1}}), {{0, 1, 2}}};
+    for (const Face& kind : kinds)
+    {
+        const auto alone = convertMesh(makeMesh({4}, {0, 1, 2, 3}, kind.corners).get());
+        EXPECT_EQ(vertexTriangles(*alone), kind.triangles);
+    }
+    std::vector<const Face*> faces;
+    for (const Face& kind : kinds)
     {
         for (const size_t run : {8, 11})
         {
@@ -308,48 +383,42 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
             {
                 for (size_t q = 0; q < run; ++q)
                 {
-                    faces.push_back(q == place ? kind : square);
+                    faces.push_back(q == place ? &kind : &square);
                 }
-                faces.push_back(triangle);
+                faces.push_back(&triangle);
             }
         }
     }
     // And runs made of one kind alone.
-    for (const auto& kind : kinds)
+    for (const Face& kind : kinds)
     {
         for (size_t q = 0; q < 8; ++q)
         {
-            faces.push_back(kind);
+            faces.push_back(&kind);
         }
-        faces.push_back(triangle);
+        faces.push_back(&triangle);
     }
     for (size_t q = 0; q < 8; ++q)
     {
-        faces.push_back(q == 7 ? kinds[0] : square);
+        faces.push_back(q == 7 ? &kinds[0] : &square);
     }
 
     std::vector<int> sizes;
     std::vector<int> ids;
     std::vector<Imath::V3f> corners;
     std::vector<Corners> expected;
-    for (const auto& face : faces)
+    for (const Face* face : faces)
     {
-        std::vector<int> own(face.size());
-        for (size_t i = 0; i < face.size(); ++i)
-        {
-            own[i] = int(i);
-        }
-        const auto alone = convertMesh(makeMesh({int(face.size())}, own, face).get());
         const auto base = std::uint32_t(corners.size());
-        for (const Corners& t : vertexTriangles(*alone))
+        for (const Corners& t : face->triangles)
         {
             expected.push_back({base + t[0], base + t[1], base + t[2]});
         }
-        sizes.push_back(int(face.size()));
-        for (size_t i = 0; i < face.size(); ++i)
+        sizes.push_back(int(face->corners.size()));
+        for (const Imath::V3f& corner : face->corners)
         {
             ids.push_back(int(corners.size()));
-            corners.push_back(face[i]);
+            corners.push_back(corner);
         }
     }
 

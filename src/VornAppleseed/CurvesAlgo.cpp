@@ -29,14 +29,15 @@ using VornScene::PrimitiveVariable;
 // Read through the plain typed-data class, as the mesh conversion reads "P".
 using V3fValues = Vorn::TypedData<std::vector<Imath::V3f>>;
 
-struct Basis
+// How the curve object stores the segments of one toolkit basis.
+struct StoredForm
 {
-    foundation::CurveBasis basis;
+    foundation::CurveBasis curveBasis;
     Shape shape;
 };
 
-// appleseed's basis for the toolkit's `basis`, which must be a standard one exactly.
-Basis basisOf(const Vorn::CubicBasisf& basis)
+// The stored form for the toolkit's `basis`, which must be a standard one exactly.
+StoredForm storedFormOf(const Vorn::CubicBasisf& basis)
 {
     if (basis == Vorn::CubicBasisf::linear())
     {
@@ -95,18 +96,16 @@ renderer::CurveObject* VornAppleseed::CurvesAlgo::convert(const VornScene::Curve
     {
         throw Vorn::Exception("Curves primitive is null.");
     }
-    const Basis basis = basisOf(curves->basis());
+    const StoredForm form = storedFormOf(curves->basis());
     const std::vector<Imath::V3f>& p = vertexPositions(*curves);
     const Detail::Channels channels(*curves);
 
-    // Each curve has one segment end more than it has segments, unless it is periodic.
-    const size_t segments = curves->variableSize(PrimitiveVariable::Varying) -
-                            (curves->periodic() ? 0 : curves->numCurves());
+    const size_t segments = curves->numSegments();
     foundation::auto_release_ptr<renderer::CurveObject> object =
         renderer::CurveObjectFactory().create("curves", renderer::ParamArray());
-    object->push_basis(basis.basis);
+    object->push_basis(form.curveBasis);
     object->push_curve_count(segments);
-    if (basis.shape == Shape::Linear)
+    if (form.shape == Shape::Linear)
     {
         object->reserve_curves1(segments);
     }
@@ -114,6 +113,6 @@ renderer::CurveObject* VornAppleseed::CurvesAlgo::convert(const VornScene::Curve
     {
         object->reserve_curves3(segments);
     }
-    Detail::pushSegments(*object, basis.shape, *curves, p.data(), channels);
+    Detail::pushSegments(*object, form.shape, *curves, p.data(), channels);
     return object.release();
 }

@@ -208,11 +208,11 @@ void pushWindows(renderer::CurveObject& object, const VornScene::CurvesPrimitive
     size_t firstEnd = 0;
     for (size_t curve = 0; curve < counts.size(); ++curve)
     {
-        // CurvesPrimitive::numSegments(curve), whose rule the toolkit has checked every count
-        // against, worked out here: a call per curve costs more than short hair's few segments.
+        // The toolkit has checked every count against its rule, worked out inline here: a call
+        // of numSegments(curve) per curve costs more than short hair's few segments.
         const size_t n = size_t(counts[curve]);
-        const size_t segments = S == Shape::Linear ? (periodic ? n : n - 1)
-                                                   : (periodic ? n / step : (n - 4) / step + 1);
+        const size_t segments =
+            VornScene::CurvesPrimitive::segmentsOf(S == Shape::Linear, periodic, step, n);
         const Imath::V3f* curveP = p + firstVertex;
         const CurveValues<float> curveWidths =
             curveValues(channels.widths, curve, firstVertex, firstEnd);

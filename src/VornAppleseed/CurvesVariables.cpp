@@ -16,9 +16,9 @@ namespace
 
 using VornAppleseed::CurvesAlgo::Detail::Channel;
 using VornAppleseed::CurvesAlgo::Detail::Spread;
-using VornAppleseed::CurvesAlgo::Detail::WarningContext;
 using VornAppleseed::Detail::countChanges;
 using VornAppleseed::Detail::covers;
+using VornAppleseed::Detail::CurvesWarningContext;
 using VornAppleseed::Detail::dataOfType;
 using VornAppleseed::Detail::findVariable;
 using VornAppleseed::Detail::hasInterpolation;
@@ -44,14 +44,14 @@ struct ChannelVariable
 };
 
 constexpr ChannelVariable Widths = {
-    {WarningContext, "width", "widths"},
+    {CurvesWarningContext, "width", "widths"},
     "FloatVectorData or FloatData",
     {PrimitiveVariable::Constant, PrimitiveVariable::Vertex, PrimitiveVariable::Varying}};
-constexpr ChannelVariable Colours = {{WarningContext, "Cs", "colours"},
+constexpr ChannelVariable Colours = {{CurvesWarningContext, "Cs", "colours"},
                                      "Color3fVectorData or Color3fData",
                                      {PrimitiveVariable::Constant, PrimitiveVariable::Uniform,
                                       PrimitiveVariable::Vertex, PrimitiveVariable::Varying}};
-constexpr ChannelVariable Opacities = {{WarningContext, "Os", "opacities"},
+constexpr ChannelVariable Opacities = {{CurvesWarningContext, "Os", "opacities"},
                                        "FloatVectorData or FloatData",
                                        {PrimitiveVariable::Constant, PrimitiveVariable::Uniform,
                                         PrimitiveVariable::Vertex, PrimitiveVariable::Varying}};
@@ -82,7 +82,7 @@ struct Values
 // The values of `found`: vector data of T, or a single T; none, after the type warning, for any
 // other data.
 template <typename T>
-std::optional<Values<T>> valuesOf(const ChannelVariable& kind, const PrimitiveVariable& found)
+std::optional<Values<T>> channelValues(const ChannelVariable& kind, const PrimitiveVariable& found)
 {
     if (const auto* vector =
             dataOfType<Vorn::TypedData<std::vector<T>>>(kind.variable, found, kind.expected, false))
@@ -108,7 +108,7 @@ void fillChannel(Channel<T>& channel, const VornScene::CurvesPrimitive& curves,
     {
         return;
     }
-    const std::optional<Values<T>> values = valuesOf<T>(kind, *found);
+    const std::optional<Values<T>> values = channelValues<T>(kind, *found);
     if (!values || !hasInterpolation(kind.variable, *found, kind.accepted))
     {
         return;

@@ -3,7 +3,7 @@
 
 // Private to the library: the optional variables of a curves conversion ("width", "Cs", "Os"),
 // checked, cleaned and warned about once, before any segment is pushed, into plain arrays that
-// the segment loop (CurvesAlgo.cpp) reads without a check.
+// the segment loop (CurvesSegments.cpp) reads without a check.
 
 #include <Imath/ImathColor.h>
 

@@ -57,8 +57,7 @@ renderer::MeshObject* convertSamples(const Samples& samples,
     // What the conversion refuses before it reads a mesh (no samples, a number of them that is not
     // a power of two, a sample that is not a mesh) goes to it, to be refused as it does.
     const size_t count = samples.size();
-    if (!VornAppleseed::MeshAlgo::Detail::refinesMesh(count ? objectOf(samples[0]) : nullptr,
-                                                      options) ||
+    if (!VornAppleseed::Detail::refinesMesh(count ? objectOf(samples[0]) : nullptr, options) ||
         !VornAppleseed::Detail::isPowerOfTwoOrZero(count))
     {
         return convert(samples);
@@ -80,8 +79,8 @@ renderer::MeshObject* convertSamples(const Samples& samples,
 
 } // namespace
 
-bool VornAppleseed::MeshAlgo::Detail::refinesMesh(const Vorn::Object* first,
-                                                  const SubdivisionOptions& options)
+bool VornAppleseed::Detail::refinesMesh(const Vorn::Object* first,
+                                        const SubdivisionOptions& options)
 {
     if (options.level < 0 || options.level > SubdivisionOptions::MaxLevel)
     {
@@ -95,7 +94,7 @@ bool VornAppleseed::MeshAlgo::Detail::refinesMesh(const Vorn::Object* first,
 renderer::MeshObject* VornAppleseed::MeshAlgo::convert(const Vorn::Object* object,
                                                        const SubdivisionOptions& options)
 {
-    if (!Detail::refinesMesh(object, options))
+    if (!VornAppleseed::Detail::refinesMesh(object, options))
     {
         return convert(object);
     }

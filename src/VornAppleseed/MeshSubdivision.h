@@ -2,7 +2,8 @@
 #define VORNAPPLESEED_MESH_SUBDIVISION_H
 
 // Private to the library: whether the mesh entries with subdivision options refine a mesh, shared
-// by MeshAlgo's entries and by the motion-sample entry of ObjectAlgo, which resamples first.
+// by MeshAlgo's entries (MeshSubdivision.cpp) and by the motion-sample entry of ObjectAlgo
+// (ObjectAlgo.cpp), which resamples first.
 
 namespace Vorn
 {
@@ -14,8 +15,6 @@ namespace VornAppleseed
 
 struct SubdivisionOptions;
 
-namespace MeshAlgo
-{
 namespace Detail
 {
 
@@ -26,7 +25,6 @@ namespace Detail
 bool refinesMesh(const Vorn::Object* first, const SubdivisionOptions& options);
 
 } // namespace Detail
-} // namespace MeshAlgo
 } // namespace VornAppleseed
 
 #endif // VORNAPPLESEED_MESH_SUBDIVISION_H

@@ -134,7 +134,7 @@ renderer::Object* convertCurvesSamples(const std::vector<const Vorn::Object*>& s
         static_cast<const VornScene::CurvesPrimitive*>(samples[chosen]));
     if (samples.size() > 1)
     {
-        Vorn::msg(Vorn::MessageHandler::Warning, VornAppleseed::CurvesAlgo::Detail::WarningContext,
+        Vorn::msg(Vorn::MessageHandler::Warning, VornAppleseed::Detail::CurvesWarningContext,
                   boost::format("Curves are not deformation-blurred: only motion sample %1% (time "
                                 "%2%, the nearest the shutter's middle) is converted.") %
                       chosen % times[chosen]);
@@ -172,7 +172,7 @@ renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object,
     }
     // Subdivision concerns meshes only, but the options are checked whatever the object, as for a
     // mesh that is not refined.
-    if (!MeshAlgo::Detail::refinesMesh(object, options))
+    if (!Detail::refinesMesh(object, options))
     {
         return convert(object);
     }
@@ -220,7 +220,7 @@ VornAppleseed::ObjectAlgo::convert(const std::vector<const Vorn::Object*>& sampl
 {
     // A cage to refine skips the direct keys of the entry without options: refinement is linear
     // in the positions, so resampled cages refine to the resampled refined meshes.
-    if (!MeshAlgo::Detail::refinesMesh(samples.empty() ? nullptr : samples[0], options))
+    if (!Detail::refinesMesh(samples.empty() ? nullptr : samples[0], options))
     {
         return convert(samples, times, shutterOpen, shutterClose);
     }

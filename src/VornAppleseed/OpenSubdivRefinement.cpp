@@ -38,7 +38,7 @@ using VornAppleseed::Detail::Interpolations;
 using VornAppleseed::Detail::OptionalVariable;
 using VornAppleseed::MeshAlgo::Detail::Cage;
 using VornAppleseed::MeshAlgo::Detail::CornerLayout;
-using VornAppleseed::MeshAlgo::Detail::Spread;
+using VornAppleseed::MeshAlgo::Detail::PrimvarKind;
 using VornAppleseed::MeshAlgo::Detail::V3fValues;
 using VornAppleseed::MeshAlgo::Detail::ValueRefinement;
 using VornScene::PrimitiveVariable;
@@ -82,7 +82,7 @@ struct Plan
 {
     Action action = Action::Absent;
     PrimitiveVariable::Interpolation interpolation = PrimitiveVariable::Invalid;
-    Spread spread = Spread::Vertex;
+    PrimvarKind kind = PrimvarKind::Vertex;
     int channel = -1;
     // The index array of a face-varying channel; keys must hold the same.
     const Vorn::IntVectorData* indices = nullptr;
@@ -91,8 +91,8 @@ struct Plan
 // The values the conversion would read of a variable: null for any other type (it takes "uv" of
 // the exact two-float type only, "N" and "uTangent" of three-float vector data).
 template <typename V>
-const std::vector<V>* valuesOf([[maybe_unused]] const ReadVariable& read,
-                               const PrimitiveVariable& found)
+const std::vector<V>* valuesRead([[maybe_unused]] const ReadVariable& read,
+                                 const PrimitiveVariable& found)
 {
     if constexpr (std::is_same_v<V, Imath::V2f>)
     {
@@ -137,7 +137,7 @@ Plan plan(const ReadVariable& read, const VornScene::MeshPrimitive& mesh, const 
         return result;
     }
     result.interpolation = found->interpolation;
-    const std::vector<V>* values = valuesOf<V>(read, *found);
+    const std::vector<V>* values = valuesRead<V>(read, *found);
     // Without a word: the conversion of the refined mesh reports it as it would the cage's.
     if (!values || !hasInterpolation(read.variable, *found, read.accepted, false))
     {
@@ -150,10 +150,10 @@ Plan plan(const ReadVariable& read, const VornScene::MeshPrimitive& mesh, const 
         return result;
     }
     result.action = Action::Refine;
-    result.spread = found->interpolation == PrimitiveVariable::Vertex    ? Spread::Vertex
-                    : found->interpolation == PrimitiveVariable::Varying ? Spread::Varying
-                                                                         : Spread::FaceVarying;
-    if (result.spread == Spread::FaceVarying)
+    result.kind = found->interpolation == PrimitiveVariable::Vertex    ? PrimvarKind::Vertex
+                  : found->interpolation == PrimitiveVariable::Varying ? PrimvarKind::Varying
+                                                                       : PrimvarKind::FaceVarying;
+    if (result.kind == PrimvarKind::FaceVarying)
     {
         result.channel = int(cage.channels.size());
         result.indices = found->indices.get();
@@ -172,7 +172,7 @@ void checkKeyVariable(const ReadVariable& read, const PrimitiveVariable& found,
                       const std::vector<V>& values, const Plan& plan, const Counts& counts)
 {
     const bool sameChannel =
-        plan.spread != Spread::FaceVarying ||
+        plan.kind != PrimvarKind::FaceVarying ||
         (found.indices ? plan.indices && found.indices->isEqualTo(plan.indices) : !plan.indices);
     if (found.interpolation != plan.interpolation || !sameChannel ||
         !coversCage(read, found, values, counts, false))
@@ -258,7 +258,7 @@ std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubd
             {
                 return;
             }
-            const std::vector<V>* values = valuesOf<V>(read, *found);
+            const std::vector<V>* values = valuesRead<V>(read, *found);
             if (plan.action == Action::Carry || !values)
             {
                 refined->variables[read.variable.name] = *found;
@@ -273,7 +273,7 @@ std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubd
                 checkKeyVariable(read, *found, *values, plan, counts);
             }
             refined->variables[read.variable.name] =
-                refinement.variable(*found, *values, plan.spread, plan.channel, read.layout);
+                refinement.variable(*found, *values, plan.kind, plan.channel, read.layout);
         };
         if (i == 0)
         {

@@ -153,25 +153,58 @@ namespace
 // OpenSubdiv's limit on the faces and edges around one vertex and on the vertices of a face.
 constexpr size_t ValenceLimit = OpenSubdiv::Vtr::VALENCE_LIMIT;
 
-// OpenSubdiv's rule for each of the options' rules, in the order of their enumerations.
-constexpr Sdc::Options::VtxBoundaryInterpolation BoundaryRules[] = {
-    Sdc::Options::VTX_BOUNDARY_NONE, Sdc::Options::VTX_BOUNDARY_EDGE_ONLY,
-    Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER};
-constexpr Sdc::Options::FVarLinearInterpolation FaceVaryingRules[] = {
-    Sdc::Options::FVAR_LINEAR_NONE,          Sdc::Options::FVAR_LINEAR_CORNERS_ONLY,
-    Sdc::Options::FVAR_LINEAR_CORNERS_PLUS1, Sdc::Options::FVAR_LINEAR_CORNERS_PLUS2,
-    Sdc::Options::FVAR_LINEAR_BOUNDARIES,    Sdc::Options::FVAR_LINEAR_ALL};
+using Boundary = VornAppleseed::SubdivisionOptions::Boundary;
+using FaceVaryingLinear = VornAppleseed::SubdivisionOptions::FaceVaryingLinear;
 
-// The rule of `value`, an enumerator of `rules`' enumeration; throws for a value outside it.
-template <typename Rule, size_t N, typename Value>
-Rule ruleOf(const Rule (&rules)[N], Value value, const char* what)
+// One of the options' rules and OpenSubdiv's rule for it.
+template <typename Ours, typename Theirs>
+struct Rule
 {
-    const auto index = static_cast<std::underlying_type_t<Value>>(value);
+    Ours ours;
+    Theirs theirs;
+};
+
+constexpr Rule<Boundary, Sdc::Options::VtxBoundaryInterpolation> BoundaryRules[] = {
+    {Boundary::None, Sdc::Options::VTX_BOUNDARY_NONE},
+    {Boundary::EdgesOnly, Sdc::Options::VTX_BOUNDARY_EDGE_ONLY},
+    {Boundary::EdgesAndCorners, Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER}};
+constexpr Rule<FaceVaryingLinear, Sdc::Options::FVarLinearInterpolation> FaceVaryingRules[] = {
+    {FaceVaryingLinear::None, Sdc::Options::FVAR_LINEAR_NONE},
+    {FaceVaryingLinear::CornersOnly, Sdc::Options::FVAR_LINEAR_CORNERS_ONLY},
+    {FaceVaryingLinear::CornersPlusOne, Sdc::Options::FVAR_LINEAR_CORNERS_PLUS1},
+    {FaceVaryingLinear::CornersPlusTwo, Sdc::Options::FVAR_LINEAR_CORNERS_PLUS2},
+    {FaceVaryingLinear::Boundaries, Sdc::Options::FVAR_LINEAR_BOUNDARIES},
+    {FaceVaryingLinear::All, Sdc::Options::FVAR_LINEAR_ALL}};
+
+// Whether row i of `rules` is our enumerator of value i, for every row: ruleOf() looks rules up
+// by value.
+template <typename Ours, typename Theirs, size_t N>
+constexpr bool inValueOrder(const Rule<Ours, Theirs> (&rules)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (static_cast<size_t>(rules[i].ours) != i)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(inValueOrder(BoundaryRules), "the boundary rules must follow their enumeration");
+static_assert(inValueOrder(FaceVaryingRules),
+              "the face-varying rules must follow their enumeration");
+
+// OpenSubdiv's rule for `value`, one of `rules`' enumerators; throws for a value outside them.
+template <typename Ours, typename Theirs, size_t N>
+Theirs ruleOf(const Rule<Ours, Theirs> (&rules)[N], Ours value, const char* what)
+{
+    const auto index = static_cast<std::underlying_type_t<Ours>>(value);
     if (index < 0 || size_t(index) >= N)
     {
         throw Vorn::Exception(boost::format("Subdivision %1% rule %2% is unknown.") % what % index);
     }
-    return rules[index];
+    return rules[index].theirs;
 }
 
 // Warns of the cage's non-manifold edges and vertices (vertices of no face aside), and of the

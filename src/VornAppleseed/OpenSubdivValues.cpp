@@ -11,7 +11,7 @@
 namespace
 {
 
-using VornAppleseed::MeshAlgo::Detail::Spread;
+using VornAppleseed::MeshAlgo::Detail::PrimvarKind;
 using VornScene::PrimitiveVariable;
 namespace Far = OpenSubdiv::Far;
 
@@ -54,7 +54,7 @@ struct Discard
 // into `out` (as many values as the last level has). The levels between go back and forth between
 // the two halves of `scratch`.
 template <typename V>
-void refineValues(const Far::PrimvarRefiner& primvars, Spread spread, int channel, const V* cage,
+void refineValues(const Far::PrimvarRefiner& primvars, PrimvarKind kind, int channel, const V* cage,
                   V* out, std::vector<V>& scratch)
 {
     const Far::TopologyRefiner& refiner = primvars.GetTopologyRefiner();
@@ -62,8 +62,8 @@ void refineValues(const Far::PrimvarRefiner& primvars, Spread spread, int channe
     const auto countAt = [&](int level)
     {
         const Far::TopologyLevel& values = refiner.GetLevel(level);
-        return size_t(spread == Spread::FaceVarying ? values.GetNumFVarValues(channel)
-                                                    : values.GetNumVertices());
+        return size_t(kind == PrimvarKind::FaceVarying ? values.GetNumFVarValues(channel)
+                                                       : values.GetNumVertices());
     };
     // Each level has more values than the one before, so the level before the last has the most.
     const size_t half = last > 1 ? countAt(last - 1) : 0;
@@ -76,15 +76,15 @@ void refineValues(const Far::PrimvarRefiner& primvars, Spread spread, int channe
     {
         V* written = level == last ? out : scratch.data() + size_t(level % 2) * half;
         Target<V> target{written};
-        switch (spread)
+        switch (kind)
         {
-        case Spread::Vertex:
+        case PrimvarKind::Vertex:
             primvars.Interpolate(level, source, target);
             break;
-        case Spread::Varying:
+        case PrimvarKind::Varying:
             primvars.InterpolateVarying(level, source, target);
             break;
-        case Spread::FaceVarying:
+        case PrimvarKind::FaceVarying:
             primvars.InterpolateFaceVarying(level, source, target, channel);
             break;
         }
@@ -125,21 +125,21 @@ VornAppleseed::MeshAlgo::Detail::ValueRefinement::points(const std::vector<Imath
     Vorn::V3fVectorDataPtr result = new Vorn::V3fVectorData();
     std::vector<Imath::V3f>& refined = result->writable();
     refined.resize(size_t(m_refiner.GetLevel(m_refiner.GetMaxLevel()).GetNumVertices()));
-    refineValues(m_primvars, Spread::Vertex, -1, cage.data(), refined.data(),
+    refineValues(m_primvars, PrimvarKind::Vertex, -1, cage.data(), refined.data(),
                  m_threeFloats.scratch);
     return result;
 }
 
 template <typename V>
 VornScene::PrimitiveVariable VornAppleseed::MeshAlgo::Detail::ValueRefinement::variable(
-    const VornScene::PrimitiveVariable& found, const std::vector<V>& values, Spread spread,
+    const VornScene::PrimitiveVariable& found, const std::vector<V>& values, PrimvarKind kind,
     int channel, CornerLayout layout)
 {
     Buffers<V>& buffers = buffersOf<V>();
     const Far::TopologyLevel& last = m_refiner.GetLevel(m_refiner.GetMaxLevel());
     boost::intrusive_ptr<VectorData<V>> data = new VectorData<V>();
     std::vector<V>& out = data->writable();
-    if (spread != Spread::FaceVarying)
+    if (kind != PrimvarKind::FaceVarying)
     {
         const V* cage = values.data();
         if (found.indices)
@@ -154,14 +154,14 @@ VornScene::PrimitiveVariable VornAppleseed::MeshAlgo::Detail::ValueRefinement::v
             cage = gathered.data();
         }
         out.resize(size_t(last.GetNumVertices()));
-        refineValues(m_primvars, spread, -1, cage, out.data(), buffers.scratch);
+        refineValues(m_primvars, kind, -1, cage, out.data(), buffers.scratch);
         return PrimitiveVariable(found.interpolation, data);
     }
 
     const bool indexed = layout == CornerLayout::Indexed;
     std::vector<V>& refined = indexed ? out : buffers.gathered;
     refined.resize(size_t(last.GetNumFVarValues(channel)));
-    refineValues(m_primvars, spread, channel, values.data(), refined.data(), buffers.scratch);
+    refineValues(m_primvars, kind, channel, values.data(), refined.data(), buffers.scratch);
     const std::vector<int>& faces = m_faces.faces;
     if (indexed)
     {
@@ -188,10 +188,12 @@ VornScene::PrimitiveVariable VornAppleseed::MeshAlgo::Detail::ValueRefinement::v
 
 template VornScene::PrimitiveVariable
 VornAppleseed::MeshAlgo::Detail::ValueRefinement::variable<Imath::V2f>(
-    const VornScene::PrimitiveVariable&, const std::vector<Imath::V2f>&, Spread, int, CornerLayout);
+    const VornScene::PrimitiveVariable&, const std::vector<Imath::V2f>&, PrimvarKind, int,
+    CornerLayout);
 template VornScene::PrimitiveVariable
 VornAppleseed::MeshAlgo::Detail::ValueRefinement::variable<Imath::V3f>(
-    const VornScene::PrimitiveVariable&, const std::vector<Imath::V3f>&, Spread, int, CornerLayout);
+    const VornScene::PrimitiveVariable&, const std::vector<Imath::V3f>&, PrimvarKind, int,
+    CornerLayout);
 
 VornScene::PrimitiveVariable VornAppleseed::MeshAlgo::Detail::ValueRefinement::limitNormals(
     const std::vector<Imath::V3f>& points)

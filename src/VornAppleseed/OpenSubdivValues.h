@@ -28,8 +28,8 @@ namespace Detail
 
 struct RefinedFaces;
 
-// How the values of a variable spread over the refined surface.
-enum class Spread
+// Which of OpenSubdiv's interpolations refines the values of a variable (its primvars).
+enum class PrimvarKind
 {
     // Interpolated with the surface's rules, as "P".
     Vertex,
@@ -61,13 +61,13 @@ public:
     // The refined vertices of the cage's `points` (one per base vertex), as the data of "P".
     Vorn::V3fVectorDataPtr points(const std::vector<Imath::V3f>& cage);
 
-    // The refined variable of `found`, whose `values` (its data's) cover the cage, spread by
-    // `spread` (through `channel` when FaceVarying, in `layout`). Per-vertex values read through
+    // The refined variable of `found`, whose `values` (its data's) cover the cage, refined as
+    // `kind` says (through `channel` when FaceVarying, in `layout`). Per-vertex values read through
     // an index array are gathered one per vertex first, and refined without one.
     template <typename V>
     VornScene::PrimitiveVariable variable(const VornScene::PrimitiveVariable& found,
-                                          const std::vector<V>& values, Spread spread, int channel,
-                                          CornerLayout layout);
+                                          const std::vector<V>& values, PrimvarKind kind,
+                                          int channel, CornerLayout layout);
 
     // Vertex "N" from the limit surface at the refined vertices `points`: the cross product of the
     // limit tangents, unnormalised. Needs the last level's full topology.

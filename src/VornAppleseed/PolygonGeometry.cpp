@@ -150,8 +150,9 @@ inline VORN_ALWAYS_INLINE bool clipRing(PolygonWork& work, std::uint32_t first, 
     return true;
 }
 
-// The corner positions of `work.piece` from its position `from`, `count` of them, going round.
-const std::vector<Imath::V3d>& positionsOf(PolygonWork& work, size_t from, size_t count)
+// Puts into `work.piecePositions` the corner positions of `work.piece` from its position `from`,
+// `count` of them, going round, in place of what it held.
+void gatherPiecePositions(PolygonWork& work, size_t from, size_t count)
 {
     const size_t m = work.piece.size();
     work.piecePositions.resize(count);
@@ -159,7 +160,14 @@ const std::vector<Imath::V3d>& positionsOf(PolygonWork& work, size_t from, size_
     {
         work.piecePositions[i] = work.corners[work.piece[(from + i) % m]];
     }
-    return work.piecePositions;
+}
+
+// Whether the corners of `work.piece` from its position `from`, `count` of them, turn with
+// `normal`.
+bool turnsWith(PolygonWork& work, const Imath::V3d& normal, size_t from, size_t count)
+{
+    gatherPiecePositions(work, from, count);
+    return newellNormal(work.piecePositions).dot(normal) > 0.0;
 }
 
 // Whether `work.piece` may be split where its corners a < b touch: into the corners a ... b - 1
@@ -179,8 +187,7 @@ bool touchesAt(PolygonWork& work, const Imath::V3d& normal, size_t a, size_t b)
     {
         return false;
     }
-    return newellNormal(positionsOf(work, a, b - a)).dot(normal) > 0.0 &&
-           newellNormal(positionsOf(work, b, m - (b - a))).dot(normal) > 0.0;
+    return turnsWith(work, normal, a, b - a) && turnsWith(work, normal, b, m - (b - a));
 }
 
 // Finds two corners a < b of `work.piece` where it touches itself (see touchesAt). Corners at
@@ -237,10 +244,14 @@ bool splitPiece(PolygonWork& work, const Imath::V3d& normal)
 {
     const std::vector<std::uint32_t>& piece = work.piece;
     const std::uint32_t m = std::uint32_t(piece.size());
-    if (m > 3 && hasReflexCorner(positionsOf(work, 0, m), normal))
+    if (m > 3)
     {
-        link(work, piece.data(), m);
-        return clipRing(work, piece[0], m, work.triangles);
+        gatherPiecePositions(work, 0, m);
+        if (hasReflexCorner(work.piecePositions, normal))
+        {
+            link(work, piece.data(), m);
+            return clipRing(work, piece[0], m, work.triangles);
+        }
     }
     for (std::uint32_t i = 2; i < m; ++i)
     {

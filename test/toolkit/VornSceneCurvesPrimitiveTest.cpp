@@ -151,11 +151,14 @@ TEST_P(CurvesSegmentsTest, CountsSegmentsAndVariableSizes)
         new CurvesPrimitive(ints(c.verticesPerCurve), c.basis(), c.periodic);
     ASSERT_EQ(curves->numCurves(), c.segments.size());
     size_t ends = 0;
+    size_t segments = 0;
     for (size_t curve = 0; curve < c.segments.size(); ++curve)
     {
         EXPECT_EQ(curves->numSegments(curve), c.segments[curve]) << "curve " << curve;
+        segments += c.segments[curve];
         ends += c.segments[curve] + (c.periodic ? 0 : 1);
     }
+    EXPECT_EQ(curves->numSegments(), segments);
     EXPECT_EQ(curves->variableSize(PrimitiveVariable::Constant), 1u);
     EXPECT_EQ(curves->variableSize(PrimitiveVariable::Uniform), c.segments.size());
     EXPECT_EQ(curves->variableSize(PrimitiveVariable::Vertex),

@@ -14,7 +14,7 @@ CurvesPrimitive::CurvesPrimitive(Vorn::ConstIntVectorDataPtr verticesPerCurve,
                                  const Vorn::CubicBasisf& basis, bool periodic,
                                  Vorn::V3fVectorDataPtr p)
     : m_basis(basis), m_periodic(periodic), m_linear(basis == Vorn::CubicBasisf::linear()),
-      m_numVertices(0), m_numSegmentEnds(0)
+      m_numVertices(0), m_numSegments(0)
 {
     if (!verticesPerCurve)
     {
@@ -54,7 +54,7 @@ CurvesPrimitive::CurvesPrimitive(Vorn::ConstIntVectorDataPtr verticesPerCurve,
                 curve % count % kind % step % form);
         }
         m_numVertices += size_t(count);
-        m_numSegmentEnds += segmentsOf(size_t(count)) + (periodic ? 0 : 1);
+        m_numSegments += segmentsOf(m_linear, periodic, step, size_t(count));
     }
 
     m_verticesPerCurve = verticesPerCurve->copy();
@@ -95,7 +95,12 @@ size_t CurvesPrimitive::numSegments(size_t curve) const
             boost::format("CurvesPrimitive::numSegments: curve %1% is out of range (%2% curves)") %
             curve % counts.size());
     }
-    return segmentsOf(size_t(counts[curve]));
+    return segmentsOf(m_linear, m_periodic, size_t(m_basis.step), size_t(counts[curve]));
+}
+
+size_t CurvesPrimitive::numSegments() const
+{
+    return m_numSegments;
 }
 
 size_t CurvesPrimitive::variableSize(PrimitiveVariable::Interpolation interpolation) const
@@ -110,7 +115,8 @@ size_t CurvesPrimitive::variableSize(PrimitiveVariable::Interpolation interpolat
         return m_numVertices;
     case PrimitiveVariable::Varying:
     case PrimitiveVariable::FaceVarying:
-        return m_numSegmentEnds;
+        // Each curve has one segment end more than it has segments, unless it is periodic.
+        return m_numSegments + (m_periodic ? 0 : numCurves());
     case PrimitiveVariable::Invalid:
         break;
     }
@@ -142,15 +148,6 @@ Vorn::ObjectPtr CurvesPrimitive::linearInterpolate(const Vorn::Object* other, do
 Vorn::ObjectPtr CurvesPrimitive::doCopy() const
 {
     return new CurvesPrimitive(*this);
-}
-
-size_t CurvesPrimitive::segmentsOf(size_t numVertices) const
-{
-    if (m_linear)
-    {
-        return m_periodic ? numVertices : numVertices - 1;
-    }
-    return m_periodic ? numVertices / m_basis.step : (numVertices - 4) / m_basis.step + 1;
 }
 
 } // namespace VornScene

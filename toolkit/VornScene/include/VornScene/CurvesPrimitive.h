@@ -50,6 +50,20 @@ public:
     // The segment count of curve `curve`, by the rules above. Throws Vorn::Exception when `curve`
     // is not below numCurves().
     size_t numSegments(size_t curve) const;
+    // The segment count of all curves together.
+    size_t numSegments() const;
+
+    // The rules above for a curve of `numVertices` vertices, a count the constructor accepts:
+    // `linear` for the linear basis, else a cubic basis of step `step`. The one home of the rule,
+    // inline so that a loop over many short curves can work it out per curve.
+    static constexpr size_t segmentsOf(bool linear, bool periodic, size_t step, size_t numVertices)
+    {
+        if (linear)
+        {
+            return periodic ? numVertices : numVertices - 1;
+        }
+        return periodic ? numVertices / step : (numVertices - 4) / step + 1;
+    }
 
     // Constant 1, Uniform the curve count, Vertex the total vertex count, Varying and FaceVarying
     // the number of segment ends (each curve's segment count, plus 1 unless periodic), Invalid 0.
@@ -70,16 +84,13 @@ protected:
     Vorn::ObjectPtr doCopy() const override;
 
 private:
-    // The segment count of a curve of `numVertices` vertices, which the constructor has checked.
-    size_t segmentsOf(size_t numVertices) const;
-
     Vorn::ConstIntVectorDataPtr m_verticesPerCurve;
     Vorn::CubicBasisf m_basis;
     bool m_periodic;
     // Whether m_basis is the linear basis, decided once.
     bool m_linear;
     size_t m_numVertices;
-    size_t m_numSegmentEnds;
+    size_t m_numSegments;
 };
 
 } // namespace VornScene
