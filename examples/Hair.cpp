@@ -181,6 +181,24 @@ double fraction(double x)
     return x - std::floor(x);
 }
 
+// The basis by the names appleseed gives them. Its library keeps get_curve_basis_name() to itself
+// (the function is not exported), so a program that links it names the bases on its own.
+const char* basisName(const foundation::CurveBasis basis)
+{
+    switch (basis)
+    {
+    case foundation::CurveBasis::Linear:
+        return "linear";
+    case foundation::CurveBasis::Bezier:
+        return "bezier";
+    case foundation::CurveBasis::BSpline:
+        return "b-spline";
+    case foundation::CurveBasis::CatmullRom:
+        return "catmull-rom";
+    }
+    return "unknown";
+}
+
 } // namespace
 
 VornScene::CurvesPrimitivePtr Hair::grow(const VornScene::MeshPrimitive& mesh)
@@ -307,8 +325,7 @@ Hair::growAndConvert(const std::string& name, const VornScene::MeshPrimitive& me
     const auto time = std::chrono::steady_clock::now() - start;
     const size_t segments = curves->get_curve1_count() + curves->get_curve3_count();
     std::cout << "  curve object \"" << curves->get_name() << "\": basis "
-              << foundation::get_curve_basis_name(curves->get_basis()) << ", " << segments
-              << " segments";
+              << basisName(curves->get_basis()) << ", " << segments << " segments";
     // The object turns every B-spline window into Bezier form as it stores it.
     if (curves->get_curve3_count() > 0)
     {

@@ -156,19 +156,34 @@ float largestPushableWidth(const std::vector<Vorn::ObjectPtr>& samples)
     return largest > Largest / 2 ? Largest : 2 * largest;
 }
 
+// appleseed's basis matrices, row-major, their fractions written to five decimals as appleseed
+// writes them (its library keeps its own arrays to itself: they are not exported).
+// clang-format off
+const float BezierInverse[16] = {1.0f, 0.0f,     0.0f,     0.0f,
+                                 1.0f, 0.33333f, 0.0f,     0.0f,
+                                 1.0f, 0.66666f, 0.33333f, 0.0f,
+                                 1.0f, 1.0f,     1.0f,     1.0f};
+const float BSpline[16] = { 0.16666f, 0.66666f,  0.16666f, 0.0f,
+                           -0.5f,     0.0f,      0.5f,     0.0f,
+                            0.5f,    -1.0f,      0.5f,     0.0f,
+                           -0.16666f, 0.5f,     -0.5f,     0.16666f};
+const float CatmullRom[16] = { 0.0f,  1.0f,  0.0f,  0.0f,
+                              -0.5f,  0.0f,  0.5f,  0.0f,
+                               1.0f, -2.5f,  2.0f, -0.5f,
+                              -0.5f,  1.5f, -1.5f,  0.5f};
+// clang-format on
+
 // appleseed's change of basis of a B-spline or Catmull-Rom window into Bezier form, in double.
 void conversionMatrix(const foundation::CurveBasis basis, double (&m)[16])
 {
-    const float* of = basis == foundation::CurveBasis::BSpline ? foundation::BSplineBasisArray
-                                                               : foundation::CatmullRomBasisArray;
+    const float* of = basis == foundation::CurveBasis::BSpline ? BSpline : CatmullRom;
     for (size_t i = 0; i < 4; ++i)
     {
         for (size_t j = 0; j < 4; ++j)
         {
             m[i * 4 + j] = 0;
             for (size_t k = 0; k < 4; ++k)
-                m[i * 4 + j] +=
-                    double(foundation::BezierInverseBasisArray[i * 4 + k]) * double(of[k * 4 + j]);
+                m[i * 4 + j] += double(BezierInverse[i * 4 + k]) * double(of[k * 4 + j]);
         }
     }
 }

@@ -989,6 +989,6 @@ TEST(CurvesAlgo, EachStandardBasisGivesAppleseedsBasis)
     {
         const foundation::auto_release_ptr<renderer::CurveObject> converted =
             convertCurves(makeCurves({4}, *basis, wave(4)).get());
-        EXPECT_EQ(converted->get_basis(), expected) << foundation::get_curve_basis_name(expected);
+        EXPECT_EQ(converted->get_basis(), expected) << "basis " << int(expected);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 using foundation::auto_release_ptr;
@@ -79,19 +80,21 @@ TEST_F(MeshObjectTest, TrianglesKeepTheirTenIndices)
     EXPECT_EQ(m_mesh->get_triangle_count(), 2u);
 
     const Triangle& stored = m_mesh->get_triangle(0);
-    const foundation::uint32 fields[] = {stored.m_v0, stored.m_v1, stored.m_v2, stored.m_n0,
-                                         stored.m_n1, stored.m_n2, stored.m_a0, stored.m_a1,
-                                         stored.m_a2, stored.m_pa};
-    for (foundation::uint32 i = 0; i < 10; ++i)
+    const std::uint32_t fields[] = {stored.m_v0, stored.m_v1, stored.m_v2, stored.m_n0,
+                                    stored.m_n1, stored.m_n2, stored.m_a0, stored.m_a1,
+                                    stored.m_a2, stored.m_pa};
+    for (std::uint32_t i = 0; i < 10; ++i)
         EXPECT_EQ(fields[i], i);
 
+    // A copy of the value: None has no exported definition to bind EXPECT_EQ's references to.
+    const std::uint32_t none = Triangle::None;
     const Triangle& partial = m_mesh->get_triangle(1);
     EXPECT_EQ(partial.m_v0, 2u);
-    EXPECT_EQ(partial.m_n0, Triangle::None);
-    EXPECT_EQ(partial.m_a2, Triangle::None);
+    EXPECT_EQ(partial.m_n0, none);
+    EXPECT_EQ(partial.m_a2, none);
     EXPECT_EQ(partial.m_pa, 4u);
-    EXPECT_EQ(Triangle::None, 0xFFFFFFFFu);
-    EXPECT_EQ(Triangle(0, 1, 2).m_pa, Triangle::None);
+    EXPECT_EQ(none, 0xFFFFFFFFu);
+    EXPECT_EQ(Triangle(0, 1, 2).m_pa, none);
 
     m_mesh->get_triangle(1).m_a0 = 7;
     EXPECT_EQ(m_mesh->get_triangle(1).m_a0, 7u);

@@ -1,4 +1,5 @@
-// needs foundation/curve/curvebasis.h: the curve object only declares the basis enumeration.
+// compiles alone: appleseed's object umbrella brings in the curve object, which includes the basis
+// enumeration.
 #include "renderer/api/object.h"
 
 void use_bsplines(renderer::CurveObject& object)

@@ -1,4 +1,5 @@
-// needs foundation/math/beziercurve.h: the curve object only names its segment classes.
+// compiles alone: appleseed's curve object includes the intersection settings, which include the
+// Bezier curve classes its segments are made of.
 #include "renderer/api/object.h"
 
 #include <cstddef>

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "foundation/math/componentwise.h"
+#include "foundation/math/matrix.h"
+#include "foundation/platform/types.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 
 namespace foundation

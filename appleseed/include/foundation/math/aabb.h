@@ -2,6 +2,9 @@
 
 #include "foundation/math/vector.h"
 
+#include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 

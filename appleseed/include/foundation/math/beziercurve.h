@@ -5,9 +5,11 @@
 #include "foundation/math/matrix.h"
 #include "foundation/math/vector.h"
 
-#include <array>
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace foundation
 {
@@ -121,7 +123,7 @@ protected:
     // differences of consecutive control points.
     VectorType evaluate_tangent(const ValueType t) const
     {
-        std::array<VectorType, N> differences;
+        VectorType differences[N];
         for (size_t i = 0; i < N; ++i)
             differences[i] = m_ctrl_pts[i + 1] - m_ctrl_pts[i];
         return de_casteljau(differences, t) * ValueType(N);
@@ -151,15 +153,8 @@ private:
     template <typename U, size_t K>
     static U de_casteljau(const U (&values)[K], const ValueType t)
     {
-        std::array<U, K> work;
-        for (size_t i = 0; i < K; ++i)
-            work[i] = values[i];
-        return de_casteljau(work, t);
-    }
-
-    template <typename U, size_t K>
-    static U de_casteljau(std::array<U, K> work, const ValueType t)
-    {
+        U work[K];
+        std::copy(values, values + K, work);
         const ValueType s = ValueType(1) - t;
         for (size_t level = K - 1; level > 0; --level)
         {
@@ -174,9 +169,8 @@ private:
     template <typename U>
     static void split_values(const U (&values)[N + 1], U (&left)[N + 1], U (&right)[N + 1])
     {
-        std::array<U, N + 1> work;
-        for (size_t i = 0; i <= N; ++i)
-            work[i] = values[i];
+        U work[N + 1];
+        std::copy(values, values + N + 1, work);
         left[0] = work[0];
         right[N] = work[N];
         for (size_t level = 1; level <= N; ++level)

@@ -1,16 +1,10 @@
 #pragma once
 
+#include "foundation/math/beziercurve.h"
+#include "foundation/math/matrix.h"
 #include "renderer/global/globaltypes.h"
 
-// The curve classes are only named here: code that builds or reads curves includes
-// foundation/math/beziercurve.h itself.
-namespace foundation
-{
-template <typename T>
-class BezierCurve1;
-template <typename T>
-class BezierCurve3;
-} // namespace foundation
+#include <cstddef>
 
 namespace renderer
 {

@@ -10,7 +10,9 @@ namespace renderer
 
 class Frame;
 
-// Told about the progress of a render; may be called from several rendering threads at once.
+// Told about the progress of a render; may be called from several rendering threads at once. These
+// are appleseed 2.1's events: a tile is told by its frame and coordinates alone (versions after 2.1
+// add the rendering thread's index and count to on_tile_begin and on_tile_end).
 class APPLESEED_DLLSYMBOL ITileCallback : public foundation::IUnknown
 {
 public:

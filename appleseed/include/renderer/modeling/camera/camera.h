@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/dllsymbol.h"
-#include "renderer/modeling/entity/entity.h"
+#include "renderer/modeling/entity/connectableentity.h"
 #include "renderer/utility/transformsequence.h"
 
 namespace renderer

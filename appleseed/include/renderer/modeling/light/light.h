@@ -5,7 +5,7 @@
 #include "foundation/utility/uid.h"
 #include "main/dllsymbol.h"
 #include "renderer/global/globaltypes.h"
-#include "renderer/modeling/entity/entity.h"
+#include "renderer/modeling/entity/connectableentity.h"
 
 namespace foundation
 {

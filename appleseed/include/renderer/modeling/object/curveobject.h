@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/curve/curvebasis.h"
 #include "foundation/utility/autoreleaseptr.h"
 #include "main/dllsymbol.h"
 #include "renderer/global/globaltypes.h"
@@ -8,11 +9,15 @@
 #include "renderer/modeling/object/object.h"
 
 #include <cstddef>
-#include <memory>
 
+// Declared, as in appleseed, for the factory's loading and metadata functions.
 namespace foundation
 {
-enum class CurveBasis;
+class Dictionary;
+class DictionaryArray;
+class SearchPaths;
+class StringArray;
+class StringDictionary;
 } // namespace foundation
 
 namespace renderer
@@ -26,8 +31,7 @@ class ParamArray;
 // (precondition: below the count). The object has one basis, which push_basis() sets and which
 // decides how push_curve3() stores a window; push it first (appleseed leaves it unset; ours starts
 // as CurveBasis(0), whose name is "unknown"). Curve objects have no motion: no keys, poses or
-// times. Code that builds or reads the segments includes foundation/curve/curvebasis.h and
-// foundation/math/beziercurve.h.
+// times.
 class APPLESEED_DLLSYMBOL CurveObject : public Object
 {
 public:
@@ -81,7 +85,7 @@ private:
     friend class CurveObjectFactory;
 
     struct Impl;
-    std::unique_ptr<Impl> impl;
+    Impl* impl;
 
     CurveObject(const char* name, const ParamArray& params);
     ~CurveObject() override;

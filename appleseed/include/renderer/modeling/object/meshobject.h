@@ -5,15 +5,26 @@
 #include "renderer/global/globaltypes.h"
 #include "renderer/modeling/object/iobjectfactory.h"
 #include "renderer/modeling/object/object.h"
-#include "renderer/modeling/object/triangle.h"
 
 #include <cstddef>
-#include <memory>
+
+// Declared, as in appleseed, for the factory's loading and metadata functions.
+namespace foundation
+{
+class Dictionary;
+class DictionaryArray;
+class SearchPaths;
+class StringArray;
+class StringDictionary;
+} // namespace foundation
 
 namespace renderer
 {
 
+class ObjectRasterizer;
 class ParamArray;
+class Source;
+class Triangle;
 
 // Principles: a triangle mesh with vertices, vertex normals, vertex tangents, texture coordinates,
 // triangles and material slots, each kept in push order; push_*() returns the new element's
@@ -86,7 +97,7 @@ private:
     friend class MeshObjectFactory;
 
     struct Impl;
-    std::unique_ptr<Impl> impl;
+    Impl* impl;
 
     MeshObject(const char* name, const ParamArray& params);
     ~MeshObject() override;

@@ -3,12 +3,25 @@
 #include "foundation/utility/uid.h"
 #include "main/dllsymbol.h"
 #include "renderer/global/globaltypes.h"
-#include "renderer/modeling/entity/entity.h"
+#include "renderer/modeling/entity/connectableentity.h"
 
 #include <cstddef>
 
+// Declared, as in appleseed, for the parts of the object interface that rendering adds.
+namespace foundation
+{
+class IAbortSwitch;
+} // namespace foundation
+
 namespace renderer
 {
+
+class BaseGroup;
+class ObjectRasterizer;
+class OnFrameBeginRecorder;
+class ParamArray;
+class Project;
+class Source;
 
 // Base of the geometric objects.
 class APPLESEED_DLLSYMBOL Object : public ConnectableEntity

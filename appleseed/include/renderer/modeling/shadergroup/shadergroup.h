@@ -2,7 +2,7 @@
 
 #include "foundation/utility/autoreleaseptr.h"
 #include "main/dllsymbol.h"
-#include "renderer/modeling/entity/entity.h"
+#include "renderer/modeling/entity/connectableentity.h"
 #include "renderer/modeling/scene/containers.h"
 
 namespace renderer

@@ -1,4 +1,5 @@
 #include "renderer/modeling/entity/entity.h"
+#include "renderer/modeling/entity/connectableentity.h"
 
 namespace renderer
 {

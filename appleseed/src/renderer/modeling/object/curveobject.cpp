@@ -64,7 +64,10 @@ CurveObject::CurveObject(const char* name, const ParamArray& params)
 {
 }
 
-CurveObject::~CurveObject() = default;
+CurveObject::~CurveObject()
+{
+    delete impl;
+}
 
 void CurveObject::release()
 {

@@ -1,4 +1,5 @@
 #include "renderer/modeling/object/meshobject.h"
+#include "renderer/modeling/object/triangle.h"
 
 #include "renderer/utility/paramarray.h"
 
@@ -6,6 +7,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -125,34 +127,9 @@ private:
 
 } // namespace
 
-const foundation::uint32 Triangle::None;
-
-Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2)
-    : Triangle(v0, v1, v2, None, None, None, None, None, None, None)
-{
-}
-
-Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2, const size_t pa)
-    : Triangle(v0, v1, v2, None, None, None, None, None, None, pa)
-{
-}
-
-Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2, const size_t n0,
-                   const size_t n1, const size_t n2, const size_t pa)
-    : Triangle(v0, v1, v2, n0, n1, n2, None, None, None, pa)
-{
-}
-
-Triangle::Triangle(const size_t v0, const size_t v1, const size_t v2, const size_t n0,
-                   const size_t n1, const size_t n2, const size_t a0, const size_t a1,
-                   const size_t a2, const size_t pa)
-    : m_v0(static_cast<foundation::uint32>(v0)), m_v1(static_cast<foundation::uint32>(v1)),
-      m_v2(static_cast<foundation::uint32>(v2)), m_n0(static_cast<foundation::uint32>(n0)),
-      m_n1(static_cast<foundation::uint32>(n1)), m_n2(static_cast<foundation::uint32>(n2)),
-      m_a0(static_cast<foundation::uint32>(a0)), m_a1(static_cast<foundation::uint32>(a1)),
-      m_a2(static_cast<foundation::uint32>(a2)), m_pa(static_cast<foundation::uint32>(pa))
-{
-}
+// For the layer's own uses of None by reference. appleseed exports nothing of Triangle, so code
+// outside the library only ever reads the value (see triangle.h).
+const std::uint32_t Triangle::None;
 
 foundation::UniqueID Object::get_class_uid()
 {
@@ -187,7 +164,10 @@ MeshObject::MeshObject(const char* name, const ParamArray& params)
 {
 }
 
-MeshObject::~MeshObject() = default;
+MeshObject::~MeshObject()
+{
+    delete impl;
+}
 
 void MeshObject::release()
 {
