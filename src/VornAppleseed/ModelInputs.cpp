@@ -1,6 +1,7 @@
 #include "ModelInputs.h"
 
 #include "NulCharacters.h"
+#include "ParameterText.h"
 
 #include "VornScene/Shader.h"
 
@@ -9,7 +10,6 @@
 #include "Vorn/TypedData.h"
 
 #include "foundation/utility/containers/dictionary.h"
-#include "foundation/utility/string.h"
 
 #include <algorithm>
 #include <map>
@@ -111,24 +111,27 @@ std::map<std::string, InputKind> inputKinds(const foundation::DictionaryArray& m
     return result;
 }
 
-// The text of a number value, as appleseed's own to_string writes it (the parameter text rules);
-// false for any other value.
+// The text of a number value, as appleseed's own to_string writes it (the parameter text
+// rules); false for any other value.
 bool numberText(const Vorn::Data& value, std::string& text)
 {
+    VornAppleseed::ParameterText::Text number;
     switch (value.typeId())
     {
     case Vorn::FloatDataTypeId:
-        text = foundation::to_string(static_cast<const Vorn::FloatData&>(value).readable());
-        return true;
+        number << static_cast<const Vorn::FloatData&>(value).readable();
+        break;
     case Vorn::DoubleDataTypeId:
-        text = foundation::to_string(static_cast<const Vorn::DoubleData&>(value).readable());
-        return true;
+        number << static_cast<const Vorn::DoubleData&>(value).readable();
+        break;
     case Vorn::IntDataTypeId:
-        text = foundation::to_string(static_cast<const Vorn::IntData&>(value).readable());
-        return true;
+        number << static_cast<const Vorn::IntData&>(value).readable();
+        break;
     default:
         return false;
     }
+    text = number.str();
+    return true;
 }
 
 } // namespace
@@ -196,9 +199,9 @@ VornAppleseed::ModelInputs::read(const VornScene::Shader& shader, const std::str
         }
         else if (kind.booleans && type == Vorn::BoolDataTypeId)
         {
-            result.params.insert(
-                input.c_str(),
-                foundation::to_string(static_cast<const Vorn::BoolData&>(*value).readable()));
+            // appleseed's own text of a bool.
+            const bool on = static_cast<const Vorn::BoolData&>(*value).readable();
+            result.params.insert(input.c_str(), on ? "true" : "false");
         }
         else if (kind.colours && type == Vorn::Color3fDataTypeId)
         {
