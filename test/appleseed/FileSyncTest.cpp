@@ -8,6 +8,7 @@
 #include "renderer/api/utility.h"
 
 #include "CaseName.h"
+#include "CurveFileReader.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -111,14 +112,26 @@ namespace
 using TestUtils::operator<<;
 
 // Small objects of each writer, written to `path`: true when the writer says it wrote them.
-bool writeCurves(const char* path)
+foundation::auto_release_ptr<renderer::CurveObject> makeCurves()
 {
     foundation::auto_release_ptr<renderer::CurveObject> curves(static_cast<renderer::CurveObject*>(
         renderer::CurveObjectFactory().create("curves", renderer::ParamArray()).release()));
     curves->push_basis(foundation::CurveBasis::Linear);
     const renderer::GVector3 ends[2] = {renderer::GVector3(0.0f), renderer::GVector3(1.0f)};
     curves->push_curve1(renderer::Curve1Type(ends, 0.1f, 1.0f, foundation::Color3f(1.0f)));
-    return renderer::CurveObjectWriter::write(curves.ref(), path);
+    return curves;
+}
+
+bool writeCurves(const char* path)
+{
+    return renderer::CurveObjectWriter::write(makeCurves().ref(), path);
+}
+
+// The file, read as appleseed reads it, holds the object's segments.
+void expectCurves(const std::string& path)
+{
+    const TestUtils::ReadSegments read = TestUtils::readSegments(path);
+    TestUtils::expectSameStrands(read.segments, TestUtils::storedSegments(makeCurves().ref()));
 }
 
 bool writeMesh(const char* path)
@@ -136,6 +149,8 @@ struct WriterCase
     const char* name;
     const char* file;
     bool (*write)(const char* path);
+    // Checks what was written, when not null.
+    void (*expect)(const std::string& path);
 };
 
 class WriterSync : public testing::TestWithParam<WriterCase>
@@ -143,9 +158,9 @@ class WriterSync : public testing::TestWithParam<WriterCase>
 };
 
 const WriterCase WriterCases[] = {
-    {"Curves", "hair.binarycurve", writeCurves},
-    {"Obj", "mesh.obj", writeMesh},
-    {"BinaryMesh", "mesh.binarymesh", writeMesh},
+    {"Curves", "hair.binarycurve", writeCurves, expectCurves},
+    {"Obj", "mesh.obj", writeMesh, nullptr},
+    {"BinaryMesh", "mesh.binarymesh", writeMesh, nullptr},
 };
 
 } // namespace
@@ -176,6 +191,8 @@ TEST_P(WriterSync, SyncsTheWholeFileBeforeItsNameAndTheFolderAfter)
     EXPECT_EQ(calls[2].what, "fsync");
     EXPECT_EQ(calls[2].path, place.string());
     EXPECT_EQ(folder.entries(), std::vector<std::string>{GetParam().file});
+    if (GetParam().expect)
+        GetParam().expect(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriterSync, testing::ValuesIn(WriterCases), TestUtils::CaseName());
