@@ -25,6 +25,12 @@ namespace object_file
 namespace
 {
 
+// The system's text for an errno ("No such file or directory").
+std::string system_error_text(const int error)
+{
+    return std::error_code(error, std::generic_category()).message();
+}
+
 // errno after a call that failed, or EIO where the call set none.
 int last_error()
 {
@@ -180,11 +186,6 @@ std::string write_file_atomically(const char* path,
     // And the new name reaches the disk before the write is reported done.
     error = sync_folder_of(path);
     return error == 0 ? std::string() : system_error_text(error);
-}
-
-std::string system_error_text(const int error)
-{
-    return std::error_code(error, std::generic_category()).message();
 }
 
 } // namespace object_file

@@ -30,7 +30,7 @@ public:
 
     void put_bytes(const void* bytes, const size_t count)
     {
-        // Most values fit the block: copied at once, the rest value by value.
+        // Most values fit in the block at once; the others run on into the next.
         if (m_size + count < BlockSize)
         {
             std::memcpy(m_block.data() + m_size, bytes, count);
@@ -82,9 +82,6 @@ int write_head(std::FILE* file, const char* signature, const std::uint16_t versi
 // failure, or an empty text. Exceptions of `write_content` pass through, the new file removed.
 std::string write_file_atomically(const char* path,
                                   const std::function<int(std::FILE*)>& write_content);
-
-// The system's text for an errno ("No such file or directory").
-std::string system_error_text(const int error);
 
 } // namespace object_file
 } // namespace renderer
