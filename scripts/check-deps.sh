@@ -2,8 +2,9 @@
 # Checks that a configured build uses nothing a fresh machine would lack: every include directory,
 # library and library directory that its targets use (outside the source and build trees) must
 # belong, by dpkg, to a package that scripts/deps.sh installs or to one that those depend on
-# (recursively, without recommends or suggests). A path that does not is reported with the
-# package that owns it, or as owned by none, and the check fails.
+# (recursively, without recommends or suggests, which scripts/deps.sh does not install). A path
+# that does not is reported with the package that owns it, or as owned by none, and the check
+# fails; so does a package name that apt does not know.
 #
 #   bash scripts/check-deps.sh BUILD_DIR [PACKAGE ...]
 #
@@ -99,6 +100,16 @@ while IFS= read -r package; do
 done < <(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
     --no-replaces --no-enhances "${packages[@]}" | grep -v '^ ')
 
+# Every package asked for must be one that apt knows: apt passes over a name it cannot find, so a
+# misspelt name would install nothing and provide nothing, unnoticed.
+unknown=()
+for package in "${packages[@]}"; do
+    if [ -z "${provided[${package%%:*}]:-}" ]; then
+        echo "  $package: no package of that name is known to apt"
+        unknown+=("$package")
+    fi
+done
+
 # The packages that own a path, comma-separated, or nothing. Debian merges /lib into /usr/lib, and
 # dpkg knows a file by the name its package ships it under: both spellings are asked, and the
 # path with its links resolved.
@@ -143,9 +154,15 @@ for path in "${paths[@]}"; do
     fi
 done
 
+if ((${#unknown[@]} > 0)); then
+    echo "Build dependencies: apt knows no package ${unknown[*]}; correct the name in" \
+        "scripts/deps.sh (or, for a package list that is out of date, run apt-get update)."
+fi
 if ((failed)); then
     echo "Build dependencies: the paths above would be missing on a fresh machine;" \
         "add their packages to scripts/deps.sh."
+fi
+if ((failed || ${#unknown[@]} > 0)); then
     exit 1
 fi
 echo "Build dependencies: ${#paths[@]} paths, all from packages that scripts/deps.sh installs."

@@ -6,6 +6,7 @@
 // written once there.
 
 #include "CurvesTestUtils.h"
+#include "GlobalLocale.h"
 #include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
@@ -53,6 +54,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <locale>
 #include <map>
 #include <memory>
 #include <set>
@@ -730,5 +732,47 @@ std::vector<BadInput> feedbackCases()
 
 INSTANTIATE_TEST_SUITE_P(Feedback, BadInputTest, testing::ValuesIn(feedbackCases()),
                          TestUtils::CaseName());
+
+// --- Texts under any global locale
+// ---------------------------------------------------------------
+
+// Warnings and refusals write their numbers as the classic locale does, whatever the global
+// locale: a back-end that set one for its own interface still reads the texts its headers list,
+// digits ungrouped and with a decimal point.
+TEST(BadInputTexts, ReadAsInTheClassicLocaleUnderAGroupingOne)
+{
+    const VornScene::MeshPrimitivePtr plane = VornScene::MeshPrimitive::createPlane(
+        Imath::Box2f(Imath::V2f(0), Imath::V2f(1)), Imath::V2i(25, 20));
+    setVariable(plane.get(), "uv", PrimitiveVariable::FaceVarying,
+                MeshTestUtils::v2fs({Imath::V2f(0, 0)}));
+    const VornScene::MeshPrimitivePtr farId = makeMesh({3}, {0, 1, 1234}, points(4));
+    const Imath::M44f matrix(0.5f, -1.25f, 1e-7f, 100000, 1234567, 0, 0, 0, 0, 0, 0, 0, 0.1f, 0, 0,
+                             3);
+    const VornScene::CurvesPrimitivePtr oddBasis =
+        CurvesTestUtils::makeCurves({4}, Vorn::CubicBasisf(matrix, 2), CurvesTestUtils::wave(4));
+    const VornScene::CurvesPrimitivePtr hair =
+        CurvesTestUtils::makeCurves({4}, Vorn::CubicBasisf::bSpline(), CurvesTestUtils::wave(4));
+
+    const test_locale::GlobalLocale grouping(
+        std::locale(std::locale::classic(), new test_locale::GroupingNumpunct()));
+    TestUtils::CapturedMessages captured;
+    dispose(VornAppleseed::ObjectAlgo::convert(plane.get()));
+    dispose(VornAppleseed::ObjectAlgo::convert({hair.get(), hair.get(), hair.get()},
+                                               {0.0f, 1234.5f, 3000.0f}, 0.0f, 2500.0f));
+    EXPECT_EQ(captured.lines(),
+              (Strings{MeshTestUtils::meshWarning("Variable \"uv\" has 1 values where 2000 are "
+                                                  "needed - not generating uvs."),
+                       curvesWarning("Curves are not deformation-blurred: only motion sample 1 "
+                                     "(time 1234.5, the nearest the shutter's middle) is "
+                                     "converted.")}));
+    EXPECT_EQ(
+        TestUtils::exceptionText([&] { dispose(VornAppleseed::ObjectAlgo::convert(farId.get())); }),
+        "MeshPrimitive vertex id 1234 is out of range: \"P\" primitive variable has 4 "
+        "values.");
+    EXPECT_EQ(TestUtils::exceptionText(
+                  [&] { dispose(VornAppleseed::ObjectAlgo::convert(oddBasis.get())); }),
+              "CurvesPrimitive has an unsupported basis: step 2, matrix [0.5 -1.25 1e-07 100000; "
+              "1.23457e+06 0 0 0; 0 0 0 0; 0.1 0 0 3].");
+}
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "CurvesTestUtils.h"
 #include "MeshTestUtils.h"
 #include "ParamArrayTestUtils.h"
+#include "ShaderNetworkTestUtils.h"
 #include "SplineTestUtils.h"
 #include "TestUtils.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
 #include "VornAppleseed/CurvesAlgo.h"
+#include "VornAppleseed/MotionAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
 #include "VornAppleseed/ParameterAlgo.h"
 #include "VornAppleseed/ProgressTileCallback.h"
@@ -327,6 +329,149 @@ TEST(Concurrency, CurveConversionsOnSixteenThreadsGiveTheSingleThreadedResults)
     std::vector<std::string> all;
     for (size_t n = 0; n < ThreadCount * rounds; ++n)
         all.insert(all.end(), expectedMessages.begin(), expectedMessages.end());
+    std::sort(lines.begin(), lines.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(lines, all);
+}
+
+// The inputs of one back-end's worth of warnings and refusals: each conversion below warns or
+// refuses once, and numbers of every kind (counts, ids, floats of the curves' basis and times)
+// stand in their texts.
+struct WarningScene
+{
+    VornScene::MeshPrimitivePtr shortUvs = MeshTestUtils::twoQuads();
+    VornScene::MeshPrimitivePtr floatNormals = MeshTestUtils::twoTriangles();
+    VornScene::MeshPrimitivePtr idOutOfRange =
+        MeshTestUtils::makeMesh({3}, {0, 1, 5}, MeshTestUtils::points(4));
+    VornScene::MeshPrimitivePtr indexedP = MeshTestUtils::twoTriangles();
+    VornScene::MeshPrimitivePtr creasedCage =
+        MeshTestUtils::asCatmullClark(*MeshTestUtils::twoQuads());
+    VornScene::CurvesPrimitivePtr negativeWidth =
+        CurvesTestUtils::makeCurves({4}, Vorn::CubicBasisf::bSpline(), CurvesTestUtils::wave(4));
+    VornScene::CurvesPrimitivePtr oddBasis;
+    VornScene::ShaderNetworkPtr ghostInput =
+        ShaderNetworkTestUtils::makeNetwork({"surface"}, {"ghost.out->surface.Cs"}, "surface.out");
+
+    WarningScene()
+    {
+        setVariable(shortUvs.get(), "uv", PrimitiveVariable::FaceVarying,
+                    MeshTestUtils::v2fs({Imath::V2f(0, 0)}));
+        setVariable(floatNormals.get(), "N", PrimitiveVariable::Vertex,
+                    MeshTestUtils::floats({1, 2, 3, 4}));
+        indexedP->variables["P"].indices = MeshTestUtils::ints({0, 1, 2, 3});
+        // Vertices 0 and 2 are corners of one quad, across it: no edge joins them.
+        creasedCage->setCreases(MeshTestUtils::ints({2}), MeshTestUtils::ints({0, 2}),
+                                MeshTestUtils::floats({1.0f}));
+        setVariable(negativeWidth.get(), "width", PrimitiveVariable::Vertex,
+                    MeshTestUtils::floats({0.25f, -1.0f, 0.25f, 0.25f}));
+        const Imath::M44f matrix(0.5f, -1.25f, 1e-7f, 100000, 1234567, 0, 0, 0, 0, 0, 0, 0, 0.1f, 0,
+                                 0, 3);
+        oddBasis = CurvesTestUtils::makeCurves({4}, Vorn::CubicBasisf(matrix, 2),
+                                               CurvesTestUtils::wave(4));
+    }
+};
+
+// What one thread meets of the scene: the exception texts, in order; its warnings go to the
+// handler.
+std::vector<std::string> warnAndRefuse(const WarningScene& scene)
+{
+    using TestUtils::exceptionText;
+    std::vector<std::string> refusals;
+    const auto convert = [](const Vorn::Object* object)
+    { auto_release_ptr<renderer::Object>(VornAppleseed::ObjectAlgo::convert(object)); };
+    convert(scene.shortUvs.get());
+    convert(scene.floatNormals.get());
+    convert(scene.negativeWidth.get());
+    const Vorn::Object* hair = scene.negativeWidth.get();
+    auto_release_ptr<renderer::Object>(VornAppleseed::ObjectAlgo::convert(
+        {hair, hair, hair}, {0.0f, 1.0f / 3.0f, 1.0f}, 0.0f, 0.6f));
+#if VORNAPPLESEED_TEST_OPENSUBDIV
+    VornAppleseed::SubdivisionOptions options;
+    options.level = 1;
+    auto_release_ptr<renderer::Object>(
+        VornAppleseed::ObjectAlgo::convert(scene.creasedCage.get(), options));
+#endif
+    refusals.push_back(exceptionText([&] { convert(scene.idOutOfRange.get()); }));
+    refusals.push_back(exceptionText([&] { convert(scene.indexedP.get()); }));
+    refusals.push_back(exceptionText([&] { convert(scene.oddBasis.get()); }));
+    refusals.push_back(exceptionText(
+        [&]
+        {
+            VornAppleseed::SubdivisionOptions tooDeep;
+            tooDeep.level = 9;
+            auto_release_ptr<renderer::Object>(
+                VornAppleseed::ObjectAlgo::convert(scene.creasedCage.get(), tooDeep));
+        }));
+    refusals.push_back(exceptionText(
+        [&]
+        {
+            std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
+            VornAppleseed::MotionAlgo::resamplePrimitiveKeys({scene.shortUvs.get(), nullptr},
+                                                             {0.0f, 1.0f}, 0.0f, 1.0f, resampled);
+        }));
+    refusals.push_back(exceptionText(
+        [&]
+        {
+            renderer::TransformSequence sequence;
+            VornAppleseed::TransformAlgo::makeTransformSequence(
+                std::vector<float>{0.0f, 1.0f}, std::vector<Imath::M44f>{Imath::M44f()}, sequence);
+        }));
+    refusals.push_back(exceptionText(
+        [&]
+        {
+            auto_release_ptr<renderer::ShaderGroup>(
+                VornAppleseed::ShaderNetworkAlgo::convert(scene.ghostInput.get()));
+        }));
+    return refusals;
+}
+
+// Warnings and refusals build their texts on the converting threads. Here the process's very
+// first texts are made on sixteen threads at once, with nothing written before (a text made
+// alone first could fill, before the threads start, a cache that they would otherwise fill
+// together): under ThreadSanitizer they must not meet, and each must read as written here.
+TEST(Concurrency, FirstWarningsAndRefusalsOnSixteenThreadsAtOnceReadAsAlone)
+{
+    const WarningScene scene;
+    TestUtils::CapturedMessages captured;
+    std::vector<std::vector<std::string>> refusals(ThreadCount);
+    TestUtils::onThreadsAtOnce(ThreadCount,
+                               [&](const size_t t) { refusals[t] = warnAndRefuse(scene); });
+
+    const std::vector<std::string> expectedRefusals = {
+        "MeshPrimitive vertex id 5 is out of range: \"P\" primitive variable has 4 values.",
+        MeshTestUtils::IndexedP,
+        "CurvesPrimitive has an unsupported basis: step 2, matrix [0.5 -1.25 1e-07 100000; "
+        "1.23457e+06 0 0 0; 0 0 0 0; 0.1 0 0 3].",
+        "Subdivision level 9 is outside 0 to 8.",
+        "Motion sample 1 is null.",
+        "TransformAlgo::makeTransformSequence : 2 times but only 1 matrices",
+        "Shader network connection \"ghost.out\" -> \"surface.Cs\" comes from unknown shader "
+        "\"ghost\".",
+    };
+    std::vector<std::string> expectedWarnings = {
+        MeshTestUtils::meshWarning(
+            "Variable \"uv\" has 1 values where 8 are needed - not generating uvs."),
+        MeshTestUtils::meshWarning("Variable \"N\" has unsupported type \"FloatVectorData\" "
+                                   "(expected V3fVectorData)."),
+        CurvesTestUtils::curvesWarning("Variable \"width\" has values that are negative or not "
+                                       "finite - 1 of 4 widths stored as 0."),
+        CurvesTestUtils::curvesWarning("Variable \"width\" has values that are negative or not "
+                                       "finite - 1 of 4 widths stored as 0."),
+        CurvesTestUtils::curvesWarning("Curves are not deformation-blurred: only motion sample 1 "
+                                       "(time 0.333333, the nearest the shutter's middle) is "
+                                       "converted."),
+    };
+#if VORNAPPLESEED_TEST_OPENSUBDIV
+    expectedWarnings.push_back(
+        MeshTestUtils::meshWarning("Mesh has 1 crease edges between vertices that share no edge, "
+                                   "the first from vertex 0 to vertex 2 - refined without them."));
+#endif
+    for (size_t t = 0; t < ThreadCount; ++t)
+        EXPECT_EQ(refusals[t], expectedRefusals) << "thread " << t;
+    std::vector<std::string> all;
+    for (size_t t = 0; t < ThreadCount; ++t)
+        all.insert(all.end(), expectedWarnings.begin(), expectedWarnings.end());
+    std::vector<std::string> lines = captured.lines();
     std::sort(lines.begin(), lines.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(lines, all);

@@ -1,4 +1,5 @@
-// Tests of CurvesAlgo: the segments of every basis against appleseed's own reading of strands,
+// Tests of CurvesAlgo: the segments of every basis against textbook bases and appleseed's own
+// reading of strands,
 // the stored Bezier form against the toolkit's evaluation of the curves, the runs of Varying
 // values, the variables' warnings and clean-ups, and the refusals.
 
@@ -349,6 +350,8 @@ TEST_P(CurvesAlgoReader, SegmentsAreThoseOfAppleseedsReader)
     for (size_t curve = 0; curve < curves->numCurves(); ++curve)
         segments += curves->numSegments(curve);
     EXPECT_EQ(converted->get_curve_count(), segments);
+    expectTextbookSegments(*converted, basis, c.periodic, c.counts,
+                           {p, widths, opacities, colourValues});
     expectIdenticalCurveObjects(*converted, *expected);
 }
 
@@ -588,6 +591,41 @@ TEST_P(CurvesAlgoClampedRun, WindowsOfSteepRunsKeepTheirWidthsPushable)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CurvesAlgoClampedRun, testing::ValuesIn(ClampedRunCases),
                          CaseName());
+
+// A run from 1 to 3e38 makes the window (2a - b, a, b, 2b - a) = (-3e38, 1, 3e38, 6e38), whose
+// last width is beyond the floats: pushed as the largest float, it stores finite Bezier widths
+// and a box that holds the segment; pushed as infinity, it would store infinite and
+// not-a-number widths.
+TEST(CurvesAlgo, WindowsOfHugeRunsKeepTheirWidthsFinite)
+{
+    const CurvesPrimitivePtr curves = makeCurves({4}, CubicBasisf::bSpline(), wave(4));
+    setVariable(curves.get(), "width", PrimitiveVariable::Varying, floats({1.0f, 3e38f}));
+
+    const foundation::auto_release_ptr<renderer::CurveObject> converted =
+        convertCurves(curves.get());
+
+    ASSERT_EQ(converted->get_curve3_count(), 1u);
+    const renderer::Curve3Type& segment = converted->get_curve3(0);
+    // The textbook Bezier widths of the window (0, 1, 3e38, largest float).
+    const double window[4] = {0, 1, 3e38, std::numeric_limits<float>::max()};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        double expected = 0;
+        for (size_t j = 0; j < 4; ++j)
+        {
+            expected += BSplineToBezier[i][j] * window[j];
+        }
+        EXPECT_TRUE(std::isfinite(segment.get_width(i))) << "control point " << i;
+        EXPECT_NEAR(segment.get_width(i), expected, 1e-4 * expected + 1e-4)
+            << "control point " << i;
+    }
+    const renderer::GAABB3 box = converted->compute_local_bbox();
+    for (size_t axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_TRUE(std::isfinite(box.min[axis]) && std::isfinite(box.max[axis])) << axis;
+        EXPECT_LE(box.min[axis], box.max[axis]) << axis;
+    }
+}
 
 // What appleseed's change of basis makes of pushed widths of 0 or more is its own math, which
 // the header describes: a Catmull-Rom window of widths (1, 0, 0, 0) stores a Bezier width of

@@ -1,5 +1,5 @@
 // The benchmarks' plain loop makes exactly the library's curve objects, so that the benchmarks
-// compare equal work.
+// compare equal work; and both make the segments that textbook bases give.
 
 #include "CurvesBaseline.h"
 
@@ -8,6 +8,8 @@
 #include "CurvesTestUtils.h"
 
 #include "Vorn/CubicBasis.h"
+#include "Vorn/GeometricTypedData.h"
+#include "Vorn/TypedData.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,17 @@ TEST_P(CurvesBaselineLoop, MakesTheLibrarysCurveObject)
     EXPECT_TRUE(messages.lines().empty());
     EXPECT_EQ(ours->get_curve_count(),
               50u * (GetParam().basis() == Vorn::CubicBasisf::linear() ? 7 : 5));
+    // Both are the segments worked out by hand from the curves' own arrays, no opacity given.
+    const std::vector<float> opacities(curves->variableSize(VornScene::PrimitiveVariable::Vertex),
+                                       1.0f);
+    const CurvesTestUtils::VertexValues values = {
+        curves->variableData<Vorn::V3fVectorData>("P")->readable(),
+        curves->variableData<Vorn::FloatVectorData>("width")->readable(), opacities,
+        curves->variableData<Vorn::Color3fVectorData>("Cs")->readable()};
+    CurvesTestUtils::expectTextbookSegments(*ours, GetParam().basis(), false,
+                                            curves->verticesPerCurve()->readable(), values);
+    CurvesTestUtils::expectTextbookSegments(*loop, GetParam().basis(), false,
+                                            curves->verticesPerCurve()->readable(), values);
     CurvesTestUtils::expectIdenticalCurveObjects(*ours, *loop);
 }
 

@@ -2,7 +2,8 @@
 #define VORNAPPLESEED_TEST_CURVES_TEST_UTILS_H
 
 // What the curves tests share: small curves, the texts of the curves conversion's warnings,
-// conversions into owned curve objects, and the comparison of two curve objects bit for bit. The
+// conversions into owned curve objects, the comparison of two curve objects bit for bit, and of a
+// curve object with the segments worked out from the curves by textbook bases. The
 // generic helpers come with TestUtils.h, the typed-data makers with MeshTestUtils.h.
 
 #include "MeshTestUtils.h"
@@ -20,8 +21,13 @@
 #include "renderer/api/object.h"
 #include "renderer/kernel/intersection/intersectionsettings.h"
 
+#include <Imath/ImathColor.h>
+#include <Imath/ImathVec.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -123,6 +129,107 @@ inline void expectIdenticalCurveObjects(const renderer::CurveObject& a,
     for (size_t i = 0; i < a.get_curve3_count(); ++i)
     {
         EXPECT_EQ(bitsOf(a.get_curve3(i)), bitsOf(b.get_curve3(i))) << "curve-3 segment " << i;
+    }
+}
+
+// The values at the control points of the curves, one per vertex: what a window of a segment
+// takes at each of its vertices.
+struct VertexValues
+{
+    const std::vector<Imath::V3f>& p;
+    const std::vector<float>& widths;
+    const std::vector<float>& opacities;
+    const std::vector<Imath::Color3f>& colours;
+};
+
+// The textbook change of a window of four control points into the Bezier form of the same cubic:
+// row i holds the weights of the window's points in Bezier point i. B-spline: the Bezier points
+// are a sixth of the way in from the window's points, (p0 + 4 p1 + p2) / 6 and so on; Catmull-Rom:
+// the segment runs from p1 to p2 with the tangents (p2 - p0) / 2 and (p3 - p1) / 2, so the inner
+// points stand a sixth of those away.
+inline const double BSplineToBezier[4][4] = {{1.0 / 6, 4.0 / 6, 1.0 / 6, 0},
+                                             {0, 4.0 / 6, 2.0 / 6, 0},
+                                             {0, 2.0 / 6, 4.0 / 6, 0},
+                                             {0, 1.0 / 6, 4.0 / 6, 1.0 / 6}};
+inline const double CatmullRomToBezier[4][4] = {
+    {0, 1, 0, 0}, {-1.0 / 6, 1, 1.0 / 6, 0}, {0, 1.0 / 6, 1, -1.0 / 6}, {0, 0, 1, 0}};
+
+// Expects every stored segment of `object` to be its window worked out by hand: the toolkit's
+// segment k of a curve of n vertices takes the vertices k * step + i (taken modulo n when
+// periodic), i = 0, 1 for the linear basis and 0 to 3 for the cubic ones; linear and Bezier
+// windows are stored as they are, bit for bit, B-spline and Catmull-Rom ones in their textbook
+// Bezier form, within what appleseed's matrices, written to five decimals, let through.
+inline void expectTextbookSegments(const renderer::CurveObject& object,
+                                   const Vorn::CubicBasisf& basis, bool periodic,
+                                   const std::vector<int>& counts, const VertexValues& values)
+{
+    const bool linear = basis == Vorn::CubicBasisf::linear();
+    const double(*toBezier)[4] = basis == Vorn::CubicBasisf::bSpline()      ? BSplineToBezier
+                                 : basis == Vorn::CubicBasisf::catmullRom() ? CatmullRomToBezier
+                                                                            : nullptr;
+    const size_t step = linear ? 1 : basis.step;
+    const size_t points = linear ? 2 : 4;
+    const auto segmentsOf = [&](size_t n)
+    { return linear ? (periodic ? n : n - 1) : (periodic ? n / step : (n - 4) / step + 1); };
+    size_t total = 0;
+    for (const int count : counts)
+    {
+        total += segmentsOf(size_t(count));
+    }
+    ASSERT_EQ(linear ? object.get_curve1_count() : object.get_curve3_count(), total);
+    size_t segment = 0;
+    size_t first = 0;
+    for (const int count : counts)
+    {
+        const size_t n = size_t(count);
+        for (size_t k = 0; k < segmentsOf(n); ++k, ++segment)
+        {
+            // The window's eight channels at each of its points: position, width, opacity, colour.
+            double window[4][8] = {};
+            for (size_t i = 0; i < points; ++i)
+            {
+                const size_t v = first + (k * step + i) % n;
+                const double channels[8] = {values.p[v].x,       values.p[v].y,
+                                            values.p[v].z,       values.widths[v],
+                                            values.opacities[v], values.colours[v].x,
+                                            values.colours[v].y, values.colours[v].z};
+                std::copy(channels, channels + 8, window[i]);
+            }
+            for (size_t i = 0; i < points; ++i)
+            {
+                const auto channelOf = [i](const auto& curve, size_t channel) -> float
+                {
+                    return channel < 3    ? curve.get_control_point(i)[channel]
+                           : channel == 3 ? curve.get_width(i)
+                           : channel == 4 ? curve.get_opacity(i)
+                                          : curve.get_color(i)[channel - 5];
+                };
+                const auto stored = [&](size_t channel)
+                {
+                    return linear ? channelOf(object.get_curve1(segment), channel)
+                                  : channelOf(object.get_curve3(segment), channel);
+                };
+                for (size_t channel = 0; channel < 8; ++channel)
+                {
+                    if (!toBezier)
+                    {
+                        EXPECT_EQ(stored(channel), float(window[i][channel]))
+                            << "segment " << segment << " point " << i << " channel " << channel;
+                        continue;
+                    }
+                    double expected = 0;
+                    double scale = 0;
+                    for (size_t j = 0; j < 4; ++j)
+                    {
+                        expected += toBezier[i][j] * window[j][channel];
+                        scale += std::fabs(window[j][channel]);
+                    }
+                    EXPECT_NEAR(stored(channel), expected, 5e-5 * scale + 1e-6)
+                        << "segment " << segment << " point " << i << " channel " << channel;
+                }
+            }
+        }
+        first += n;
     }
 }
 

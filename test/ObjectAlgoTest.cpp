@@ -621,6 +621,9 @@ const CurveSamplesCase CurveSamplesCases[] = {
     {"ReversedShutter", {0, 0.4f, 1}, 1, 0, 1, "0.4"},
     // The middle, 0, is found without the shutter's span, which overflows a float.
     {"ShutterOfTheWholeFloatRange", {-3e38f, 1, 3e38f}, -3e38f, 3e38f, 1, "1"},
+    // The middle, 2.5e38, is found without the shutter's sum, which overflows a float: there
+    // every distance would be infinite, and the first sample chosen.
+    {"ShutterBeyondHalfTheFloatRange", {0, 2.5e38f}, 2e38f, 3e38f, 1, "2.5e+38"},
     {"OneSampleIsConvertedWithoutAWord", {0.7f}, 0, 1, 0, ""},
 };
 

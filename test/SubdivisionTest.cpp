@@ -28,8 +28,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -62,20 +64,83 @@ auto_release_ptr<MeshObject> refine(const Vorn::Object* mesh, const SubdivisionO
 }
 #endif
 
-// A cube of side 2 about the origin, each face counter-clockwise seen from outside, as a
-// "catmullClark" cage.
+// A cage as the raw arrays that OpenSubdiv's own topology descriptor takes. The library is given
+// it through the toolkit (meshOf); the tests' reference refinement takes it straight from these
+// arrays, crease sharpnesses included, so that nothing of the toolkit or the library stands
+// between the reference and what it is compared with.
+struct RawCage
+{
+    std::vector<int> sizes;
+    std::vector<int> ids;
+    std::vector<Imath::V3f> p;
+    // A chain of vertex ids, its edges the pairs of successive ids, with a sharpness per edge.
+    struct Crease
+    {
+        std::vector<int> ids;
+        std::vector<float> sharpnesses;
+    };
+    std::vector<Crease> creases;
+    // The toolkit is given one sharpness per crease (its first edge's; the row gives its edges
+    // alike) rather than one per edge.
+    bool sharpnessPerCrease = false;
+    std::vector<int> corners;
+    std::vector<float> cornerSharpnesses;
+};
+
+// `raw` as a "catmullClark" cage.
+MeshPrimitivePtr meshOf(const RawCage& raw)
+{
+    const MeshPrimitivePtr mesh = asCatmullClark(*makeMesh(raw.sizes, raw.ids, raw.p));
+    std::vector<int> lengths;
+    std::vector<int> ids;
+    std::vector<float> sharpnesses;
+    for (const RawCage::Crease& crease : raw.creases)
+    {
+        lengths.push_back(int(crease.ids.size()));
+        ids.insert(ids.end(), crease.ids.begin(), crease.ids.end());
+        if (raw.sharpnessPerCrease)
+        {
+            sharpnesses.push_back(crease.sharpnesses[0]);
+        }
+        else
+        {
+            sharpnesses.insert(sharpnesses.end(), crease.sharpnesses.begin(),
+                               crease.sharpnesses.end());
+        }
+    }
+    if (!lengths.empty())
+    {
+        mesh->setCreases(ints(lengths), ints(ids), floats(sharpnesses));
+    }
+    if (!raw.corners.empty())
+    {
+        mesh->setCorners(ints(raw.corners), floats(raw.cornerSharpnesses));
+    }
+    return mesh;
+}
+
+// A cube of side 2 about the origin, each face counter-clockwise seen from outside.
+RawCage rawCube()
+{
+    return {{4, 4, 4, 4, 4, 4},
+            {0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 2, 3, 7, 6, 0, 4, 7, 3, 1, 2, 6, 5},
+            {{-1, -1, -1},
+             {1, -1, -1},
+             {1, 1, -1},
+             {-1, 1, -1},
+             {-1, -1, 1},
+             {1, -1, 1},
+             {1, 1, 1},
+             {-1, 1, 1}},
+            {},
+            false,
+            {},
+            {}};
+}
+
 MeshPrimitivePtr cube()
 {
-    return asCatmullClark(*makeMesh({4, 4, 4, 4, 4, 4}, {0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4,
-                                                         2, 3, 7, 6, 0, 4, 7, 3, 1, 2, 6, 5},
-                                    {{-1, -1, -1},
-                                     {1, -1, -1},
-                                     {1, 1, -1},
-                                     {-1, 1, -1},
-                                     {-1, -1, 1},
-                                     {1, -1, 1},
-                                     {1, 1, 1},
-                                     {-1, 1, 1}}));
+    return meshOf(rawCube());
 }
 
 // A copy of `mesh` with every "P" moved by `offset` and scaled by `scale`.
@@ -227,24 +292,7 @@ TEST_P(SubdivisionEntries, LevelsOutsideZeroToEightAreRefusedBeforeAnythingIsMad
     }
 }
 
-#if VORNAPPLESEED_TEST_OPENSUBDIV
-
-TEST_P(SubdivisionEntries, RefineEachSampleAsAlone)
-{
-    const SubdivisionOptions options = atLevel(2);
-    const auto converted = convert(samples(), &options);
-    const auto alone = refine(first.get(), options);
-    ASSERT_TRUE(meetsAppleseedInvariants(*converted));
-    // The cube's 24 corners make 24 quads at level 1, four times as many at level 2.
-    EXPECT_EQ(converted->get_triangle_count(), 2u * 96u);
-    ASSERT_EQ(converted->get_vertex_count(), alone->get_vertex_count());
-    for (size_t i = 0; i < alone->get_vertex_count(); ++i)
-    {
-        EXPECT_EQ(bitsOf(converted->get_vertex(i)), bitsOf(alone->get_vertex(i))) << i;
-    }
-}
-
-#else
+#if !VORNAPPLESEED_TEST_OPENSUBDIV
 
 TEST_P(SubdivisionEntries, RefinementIsOffWithoutOpenSubdiv)
 {
@@ -278,11 +326,20 @@ MeshPrimitivePtr tetrahedron()
 }
 
 // A triangular prism: two triangles and three quads, closed.
+RawCage rawPrism()
+{
+    return {{3, 3, 4, 4, 4},
+            {0, 2, 1, 3, 4, 5, 0, 1, 4, 3, 1, 2, 5, 4, 2, 0, 3, 5},
+            {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}},
+            {},
+            false,
+            {},
+            {}};
+}
+
 MeshPrimitivePtr prism()
 {
-    return asCatmullClark(
-        *makeMesh({3, 3, 4, 4, 4}, {0, 2, 1, 3, 4, 5, 0, 1, 4, 3, 1, 2, 5, 4, 2, 0, 3, 5},
-                  {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}}));
+    return meshOf(rawPrism());
 }
 
 // A flat grid of `n` x `n` quads over the unit square, as a cage.
@@ -294,124 +351,356 @@ MeshPrimitivePtr grid(int n)
 
 // --- Against OpenSubdiv's own refinement ---------------------------------------------------------
 
-// A vertex as OpenSubdiv's tutorials write one.
-struct Point
+// A flat grid of `n` x `n` quads over the unit square: vertex r (n + 1) + c at (c / n, r / n),
+// faces row by row, counter-clockwise seen from +z (as MeshPrimitive::createPlane makes it).
+RawCage rawGrid(int n)
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-
-    void Clear() { x = y = z = 0.0f; }
-    void AddWithWeight(const Point& p, float weight)
+    RawCage result;
+    for (int r = 0; r <= n; ++r)
     {
-        x += p.x * weight;
-        y += p.y * weight;
-        z += p.z * weight;
-    }
-};
-
-struct Refined
-{
-    std::vector<Point> points;
-    std::vector<std::vector<int>> faces;
-};
-
-// `cage` refined by OpenSubdiv's own factory of its topology descriptor, every level in one buffer.
-Refined openSubdivRefinement(const MeshPrimitive& cage, int level,
-                             Sdc::Options::VtxBoundaryInterpolation boundary)
-{
-    const std::vector<Imath::V3f>& p = cage.variableData<Vorn::V3fVectorData>("P")->readable();
-    std::vector<int> creasePairs;
-    std::vector<float> creaseWeights;
-    const std::vector<int>& lengths = cage.creaseLengths()->readable();
-    const std::vector<int>& creaseIds = cage.creaseIds()->readable();
-    size_t offset = 0;
-    size_t edge = 0;
-    for (size_t crease = 0; crease < lengths.size(); ++crease)
-    {
-        for (int k = 0; k + 1 < lengths[crease]; ++k, ++edge)
+        for (int c = 0; c <= n; ++c)
         {
-            creasePairs.push_back(creaseIds[offset + size_t(k)]);
-            creasePairs.push_back(creaseIds[offset + size_t(k) + 1]);
-            creaseWeights.push_back(cage.creaseEdgeSharpness(crease, edge));
+            result.p.emplace_back(float(c) / float(n), float(r) / float(n), 0.0f);
         }
-        offset += size_t(lengths[crease]);
     }
-    Far::TopologyDescriptor descriptor;
-    descriptor.numVertices = int(p.size());
-    descriptor.numFaces = int(cage.numFaces());
-    descriptor.numVertsPerFace = cage.verticesPerFace()->readable().data();
-    descriptor.vertIndicesPerFace = cage.vertexIds()->readable().data();
-    descriptor.numCreases = int(creaseWeights.size());
-    descriptor.creaseVertexIndexPairs = creasePairs.data();
-    descriptor.creaseWeights = creaseWeights.data();
-    descriptor.numCorners = int(cage.cornerIds()->readable().size());
-    descriptor.cornerVertexIndices = cage.cornerIds()->readable().data();
-    descriptor.cornerWeights = cage.cornerSharpnesses()->readable().data();
-
-    Sdc::Options options;
-    options.SetVtxBoundaryInterpolation(boundary);
-    using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
-    std::unique_ptr<Far::TopologyRefiner> refiner(
-        Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_CATMARK, options)));
-    refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(level));
-
-    std::vector<Point> buffer(size_t(refiner->GetNumVerticesTotal()));
-    for (size_t i = 0; i < p.size(); ++i)
+    for (int r = 0; r < n; ++r)
     {
-        buffer[i].x = p[i].x;
-        buffer[i].y = p[i].y;
-        buffer[i].z = p[i].z;
-    }
-    Point* source = buffer.data();
-    const Far::PrimvarRefiner primvars(*refiner);
-    for (int l = 1; l <= level; ++l)
-    {
-        Point* target = source + refiner->GetLevel(l - 1).GetNumVertices();
-        primvars.Interpolate(l, source, target);
-        source = target;
-    }
-    const Far::TopologyLevel& last = refiner->GetLevel(level);
-    Refined result;
-    result.points.assign(source, source + last.GetNumVertices());
-    for (int face = 0; face < last.GetNumFaces(); ++face)
-    {
-        if (!last.IsFaceHole(face))
+        for (int c = 0; c < n; ++c)
         {
-            const Far::ConstIndexArray vertices = last.GetFaceVertices(face);
-            result.faces.emplace_back(vertices.begin(), vertices.end());
+            const int corner = r * (n + 1) + c;
+            result.sizes.push_back(4);
+            result.ids.insert(result.ids.end(),
+                              {corner, corner + 1, corner + n + 2, corner + n + 1});
         }
     }
     return result;
 }
 
-// A bent grid with a crease and a sharp corner: boundaries, creases and corners in one cage.
-MeshPrimitivePtr creasedGrid()
+// The 3 x 3 grid bent out of its plane, so that no rule keeps it flat.
+RawCage bentGrid()
 {
-    const MeshPrimitivePtr cage = grid(3);
-    std::vector<Imath::V3f>& p = cage->variableData<Vorn::V3fVectorData>("P")->writable();
-    for (size_t i = 0; i < p.size(); ++i)
+    RawCage result = rawGrid(3);
+    for (size_t i = 0; i < result.p.size(); ++i)
     {
-        p[i].z = 0.25f * float(i % 3) - 0.1f * float(i % 5);
+        result.p[i].z = 0.25f * float(i % 3) - 0.1f * float(i % 5);
     }
-    cage->setCreases(ints({3, 2}), ints({1, 5, 9, 6, 10}), floats({2.5f, 10.0f}));
-    cage->setCorners(ints({5}), floats({1.5f}));
-    return cage;
+    return result;
+}
+
+// The bent grid with a crease of two edges and one of one edge, one sharpness each, and a sharp
+// corner: boundaries, creases and corners in one cage.
+RawCage creasedGrid()
+{
+    RawCage result = bentGrid();
+    result.creases = {{{1, 5, 9}, {2.5f, 2.5f}}, {{6, 10}, {10.0f}}};
+    result.sharpnessPerCrease = true;
+    result.corners = {5};
+    result.cornerSharpnesses = {1.5f};
+    return result;
+}
+
+// The bent grid with the crease 1-5-9 sharper along its second edge than its first.
+RawCage gridWithACreaseOfTwoSharpnesses()
+{
+    RawCage result = bentGrid();
+    result.creases = {{{1, 5, 9}, {0.5f, 4.0f}}};
+    return result;
+}
+
+// The bent grid with a crease of one edge between two inner vertices: a dart at each end.
+RawCage gridWithDarts()
+{
+    RawCage result = bentGrid();
+    result.creases = {{{5, 6}, {3.0f}}};
+    return result;
+}
+
+namespace Far = OpenSubdiv::Far;
+namespace Sdc = OpenSubdiv::Sdc;
+
+// A face-varying channel as OpenSubdiv takes it: for every corner of the cage, its value.
+struct RawChannel
+{
+    int valueCount;
+    std::vector<int> indices;
+};
+
+// The values of OpenSubdiv's buffers, added up as its tutorials add them.
+template <typename V>
+struct Element
+{
+    V value;
+
+    void Clear() { value = V(0.0f); }
+    void AddWithWeight(const Element& source, float weight) { value += source.value * weight; }
+};
+
+// OpenSubdiv's own refinement of a raw cage, made by OpenSubdiv's own topology descriptor,
+// refined uniformly to `level` with its last level's full topology (for limit normals); values
+// are refined level by level, every level in one buffer.
+class Reference
+{
+public:
+    Reference(const RawCage& cage, int level, const Sdc::Options& options,
+              const std::vector<RawChannel>& channels = {})
+    {
+        std::vector<int> creasePairs;
+        std::vector<float> creaseWeights;
+        for (const RawCage::Crease& crease : cage.creases)
+        {
+            for (size_t k = 0; k + 1 < crease.ids.size(); ++k)
+            {
+                creasePairs.insert(creasePairs.end(), {crease.ids[k], crease.ids[k + 1]});
+                creaseWeights.push_back(crease.sharpnesses[k]);
+            }
+        }
+        std::vector<Far::TopologyDescriptor::FVarChannel> fvarChannels(channels.size());
+        for (size_t c = 0; c < channels.size(); ++c)
+        {
+            fvarChannels[c].numValues = channels[c].valueCount;
+            fvarChannels[c].valueIndices = channels[c].indices.data();
+        }
+        Far::TopologyDescriptor descriptor;
+        descriptor.numVertices = int(cage.p.size());
+        descriptor.numFaces = int(cage.sizes.size());
+        descriptor.numVertsPerFace = cage.sizes.data();
+        descriptor.vertIndicesPerFace = cage.ids.data();
+        descriptor.numCreases = int(creaseWeights.size());
+        descriptor.creaseVertexIndexPairs = creasePairs.data();
+        descriptor.creaseWeights = creaseWeights.data();
+        descriptor.numCorners = int(cage.corners.size());
+        descriptor.cornerVertexIndices = cage.corners.data();
+        descriptor.cornerWeights = cage.cornerSharpnesses.data();
+        descriptor.numFVarChannels = int(fvarChannels.size());
+        descriptor.fvarChannels = fvarChannels.data();
+
+        using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+        m_refiner.reset(
+            Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_CATMARK, options)));
+        Far::TopologyRefiner::UniformOptions uniform(level);
+        uniform.fullTopologyInLastLevel = true;
+        m_refiner->RefineUniform(uniform);
+    }
+
+    const Far::TopologyRefiner& refiner() const { return *m_refiner; }
+
+    const Far::TopologyLevel& last() const { return m_refiner->GetLevel(m_refiner->GetMaxLevel()); }
+
+    // The last level's faces that are not holes, in order: those the refined mesh is made of.
+    std::vector<int> keptFaces() const
+    {
+        std::vector<int> faces;
+        for (int face = 0; face < last().GetNumFaces(); ++face)
+        {
+            if (!last().IsFaceHole(face))
+            {
+                faces.push_back(face);
+            }
+        }
+        return faces;
+    }
+
+    // Values of the cage's vertices at the last level's vertices: by the surface's rules, as
+    // "P", or with `varying` linearly.
+    template <typename V>
+    std::vector<V> vertexValues(const std::vector<V>& cage, bool varying = false) const
+    {
+        return refineLevels(
+            cage, -1,
+            [&](int level, const Element<V>* source, Element<V>* target)
+            {
+                if (varying)
+                {
+                    Far::PrimvarRefiner(*m_refiner).InterpolateVarying(level, source, target);
+                }
+                else
+                {
+                    Far::PrimvarRefiner(*m_refiner).Interpolate(level, source, target);
+                }
+            });
+    }
+
+    // Values of face-varying `channel` at the last level's values of that channel.
+    template <typename V>
+    std::vector<V> faceVaryingValues(const std::vector<V>& values, int channel) const
+    {
+        return refineLevels(values, channel,
+                            [&](int level, const Element<V>* source, Element<V>* target) {
+                                Far::PrimvarRefiner(*m_refiner)
+                                    .InterpolateFaceVarying(level, source, target, channel);
+                            });
+    }
+
+    // The cross products of the limit tangents at the last level's vertices, whose refined
+    // positions are `points`.
+    std::vector<Imath::V3f> limitNormals(const std::vector<Imath::V3f>& points) const
+    {
+        std::vector<Element<Imath::V3f>> source(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            source[i].value = points[i];
+        }
+        std::vector<Element<Imath::V3f>> positions(points.size());
+        std::vector<Element<Imath::V3f>> du(points.size());
+        std::vector<Element<Imath::V3f>> dv(points.size());
+        Element<Imath::V3f>* p = positions.data();
+        Element<Imath::V3f>* u = du.data();
+        Element<Imath::V3f>* v = dv.data();
+        Far::PrimvarRefiner(*m_refiner).Limit(source.data(), p, u, v);
+        std::vector<Imath::V3f> normals;
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            normals.push_back(du[i].value.cross(dv[i].value));
+        }
+        return normals;
+    }
+
+private:
+    template <typename V, typename Interpolate>
+    std::vector<V> refineLevels(const std::vector<V>& cage, int channel,
+                                const Interpolate& interpolate) const
+    {
+        const auto countAt = [&](int level)
+        {
+            const Far::TopologyLevel& values = m_refiner->GetLevel(level);
+            return size_t(channel < 0 ? values.GetNumVertices() : values.GetNumFVarValues(channel));
+        };
+        size_t total = 0;
+        for (int level = 0; level <= m_refiner->GetMaxLevel(); ++level)
+        {
+            total += countAt(level);
+        }
+        std::vector<Element<V>> buffer(total);
+        for (size_t i = 0; i < countAt(0); ++i)
+        {
+            buffer[i].value = cage[i];
+        }
+        Element<V>* source = buffer.data();
+        for (int level = 1; level <= m_refiner->GetMaxLevel(); ++level)
+        {
+            Element<V>* target = source + countAt(level - 1);
+            interpolate(level, source, target);
+            source = target;
+        }
+        std::vector<V> result;
+        for (size_t i = 0; i < countAt(m_refiner->GetMaxLevel()); ++i)
+        {
+            result.push_back(source[i].value);
+        }
+        return result;
+    }
+
+    std::unique_ptr<Far::TopologyRefiner> m_refiner;
+};
+
+Sdc::Options openSubdivOptions(
+    Sdc::Options::VtxBoundaryInterpolation boundary = Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER,
+    Sdc::Options::FVarLinearInterpolation faceVarying = Sdc::Options::FVAR_LINEAR_CORNERS_PLUS1)
+{
+    Sdc::Options options;
+    options.SetVtxBoundaryInterpolation(boundary);
+    options.SetFVarLinearInterpolation(faceVarying);
+    return options;
+}
+
+// The positions of pose `pose` of `mesh`: 0 the base pose, k that of motion segment k - 1.
+std::vector<Imath::V3f> posesOf(const MeshObject& mesh, size_t pose = 0)
+{
+    std::vector<Imath::V3f> result;
+    for (size_t i = 0; i < mesh.get_vertex_count(); ++i)
+    {
+        const renderer::GVector3 p =
+            pose == 0 ? mesh.get_vertex(i) : mesh.get_vertex_pose(i, pose - 1);
+        result.emplace_back(p.x, p.y, p.z);
+    }
+    return result;
+}
+
+// The positions of pose `pose` of `mesh`, bit for bit.
+void expectPositions(const MeshObject& mesh, size_t pose, const std::vector<Imath::V3f>& expected)
+{
+    ASSERT_EQ(mesh.get_vertex_count(), expected.size());
+    const std::vector<Imath::V3f> positions = posesOf(mesh, pose);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(bitsOf(renderer::GVector3(positions[i].x, positions[i].y, positions[i].z)),
+                  bitsOf(renderer::GVector3(expected[i].x, expected[i].y, expected[i].z)))
+            << "vertex " << i;
+    }
+}
+
+// A stored normal against the unit direction of `expected`, which the conversion normalises in
+// single precision by its own rule.
+void expectNormal(const renderer::GVector3& stored, const Imath::V3f& expected, const char* what,
+                  size_t i)
+{
+    const Imath::V3d unit = Imath::V3d(expected).normalized();
+    EXPECT_NEAR(stored.x, unit.x, 1e-6) << what << " " << i;
+    EXPECT_NEAR(stored.y, unit.y, 1e-6) << what << " " << i;
+    EXPECT_NEAR(stored.z, unit.z, 1e-6) << what << " " << i;
+}
+
+// The per-vertex normals of pose `pose` of `mesh` against `expected`.
+void expectVertexNormals(const MeshObject& mesh, size_t pose,
+                         const std::vector<Imath::V3f>& expected)
+{
+    ASSERT_EQ(mesh.get_vertex_normal_count(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        expectNormal(pose == 0 ? mesh.get_vertex_normal(i)
+                               : mesh.get_vertex_normal_pose(i, pose - 1),
+                     expected[i], "normal", i);
+    }
+}
+
+// Where each triangle corner of `mesh` comes from: the refined face (of `reference`'s last
+// level) and that face's corner. The mesh object's triangles are the kept refined quads, two
+// each, in order, over the quads' own corners.
+struct RefinedCorner
+{
+    size_t triangle;
+    size_t k;
+    int face;
+    int corner;
+};
+
+std::vector<RefinedCorner> refinedCorners(const MeshObject& mesh, const Reference& reference)
+{
+    const std::vector<int> faces = reference.keptFaces();
+    EXPECT_EQ(mesh.get_triangle_count(), 2 * faces.size());
+    std::vector<RefinedCorner> result;
+    for (size_t t = 0; t < mesh.get_triangle_count() && t / 2 < faces.size(); ++t)
+    {
+        const auto f = fieldsOf(mesh.get_triangle(t));
+        const int face = faces[t / 2];
+        const Far::ConstIndexArray vertices = reference.last().GetFaceVertices(face);
+        for (size_t k = 0; k < 3; ++k)
+        {
+            int corner = 0;
+            while (corner < vertices.size() && std::uint32_t(vertices[corner]) != f[k])
+            {
+                ++corner;
+            }
+            EXPECT_LT(corner, vertices.size()) << "triangle " << t << " is not on face " << face;
+            result.push_back({t, k, face, corner});
+        }
+    }
+    return result;
 }
 
 struct ReferenceCase
 {
     const char* name;
-    std::function<MeshPrimitivePtr()> cage;
+    std::function<RawCage()> cage;
     int level;
     SubdivisionOptions::Boundary boundary;
     Sdc::Options::VtxBoundaryInterpolation openSubdivBoundary;
 };
 
 const ReferenceCase ReferenceCases[] = {
-    {"CubeLevel1", cube, 1, SubdivisionOptions::Boundary::EdgesAndCorners,
+    {"CubeLevel1", rawCube, 1, SubdivisionOptions::Boundary::EdgesAndCorners,
      Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER},
-    {"PrismLevel3", prism, 3, SubdivisionOptions::Boundary::EdgesAndCorners,
+    {"PrismLevel3", rawPrism, 3, SubdivisionOptions::Boundary::EdgesAndCorners,
      Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER},
     {"CreasedGridLevel2", creasedGrid, 2, SubdivisionOptions::Boundary::EdgesAndCorners,
      Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER},
@@ -419,6 +708,11 @@ const ReferenceCase ReferenceCases[] = {
      Sdc::Options::VTX_BOUNDARY_EDGE_ONLY},
     {"CreasedGridNoBoundary", creasedGrid, 3, SubdivisionOptions::Boundary::None,
      Sdc::Options::VTX_BOUNDARY_NONE},
+    // The crease's second edge must be read by its own place among the edges, not the crease's.
+    {"CreaseOfTwoSharpnesses", gridWithACreaseOfTwoSharpnesses, 2,
+     SubdivisionOptions::Boundary::EdgesAndCorners, Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER},
+    {"CreaseWithDarts", gridWithDarts, 2, SubdivisionOptions::Boundary::EdgesAndCorners,
+     Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER},
 };
 
 class SubdivisionReference : public testing::TestWithParam<ReferenceCase>
@@ -428,37 +722,271 @@ class SubdivisionReference : public testing::TestWithParam<ReferenceCase>
 TEST_P(SubdivisionReference, PositionsAndFacesAreOpenSubdivsOwn)
 {
     const ReferenceCase& c = GetParam();
-    const MeshPrimitivePtr cage = c.cage();
+    const RawCage raw = c.cage();
     SubdivisionOptions options = atLevel(c.level);
     options.boundary = c.boundary;
-    const Refined expected = openSubdivRefinement(*cage, c.level, c.openSubdivBoundary);
-    const auto converted = refine(cage.get(), options);
+    const Reference reference(raw, c.level, openSubdivOptions(c.openSubdivBoundary));
+    const std::vector<Imath::V3f> expected = reference.vertexValues(raw.p);
+    const auto converted = refine(meshOf(raw).get(), options);
 
     ASSERT_TRUE(meetsAppleseedInvariants(*converted));
-    ASSERT_EQ(converted->get_vertex_count(), expected.points.size());
-    for (size_t i = 0; i < expected.points.size(); ++i)
+    expectPositions(*converted, 0, expected);
+    // Each refined quad becomes two triangles over its own corners, and every corner of the quad
+    // is used.
+    std::map<size_t, std::set<int>> cornersUsed;
+    for (const RefinedCorner& corner : refinedCorners(*converted, reference))
     {
-        const Point& e = expected.points[i];
-        EXPECT_EQ(bitsOf(converted->get_vertex(i)), bitsOf(renderer::GVector3(e.x, e.y, e.z)))
-            << "vertex " << i;
+        cornersUsed[corner.triangle / 2].insert(corner.corner);
     }
-    // Each refined quad becomes two triangles over its own corners.
-    ASSERT_EQ(converted->get_triangle_count(), 2 * expected.faces.size());
-    for (size_t f = 0; f < expected.faces.size(); ++f)
+    for (const auto& [quad, used] : cornersUsed)
     {
-        std::set<std::uint32_t> used;
-        for (size_t t = 2 * f; t < 2 * f + 2; ++t)
-        {
-            const auto fields = fieldsOf(converted->get_triangle(t));
-            used.insert(fields.begin(), fields.begin() + 3);
-        }
-        EXPECT_EQ(used, std::set<std::uint32_t>(expected.faces[f].begin(), expected.faces[f].end()))
-            << "face " << f;
+        EXPECT_EQ(used.size(), 4u) << "quad " << quad;
     }
+    // Without "N", normals come from the limit surface.
+    expectVertexNormals(*converted, 0, reference.limitNormals(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubdivisionReference, testing::ValuesIn(ReferenceCases),
                          CaseName());
+
+// --- Face-varying values against OpenSubdiv's -------------------------------------------------
+
+// How a case lays "uv" over the bent 3 x 3 grid (16 vertices, 9 faces, 36 corners): each
+// vertex's uv is its position in the plane, unevenly moved, and seams give some faces copies of
+// their own, moved elsewhere in uv space.
+struct UVLayoutCase
+{
+    const char* name;
+    // For the corner `corner` of face `face` on vertex `vertex`: whether it reads a copy.
+    bool (*readsCopy)(int face, int vertex);
+    // Every corner its own value, unindexed.
+    bool perCorner = false;
+};
+
+const UVLayoutCase UVLayoutCases[] = {
+    {"Shared", [](int, int) { return false; }},
+    // The centre face an island of its own: the region round it has four concave corners.
+    {"SeamAroundTheCentreFace", [](int face, int) { return face == 4; }},
+    // A seam from the boundary at vertex 2 up to vertex 10 inside, between the second and
+    // third columns: where it ends, at 10, the faces share their value again (a dart).
+    {"SeamEndingInside",
+     [](int face, int vertex) { return (face == 2 || face == 5) && (vertex == 2 || vertex == 6); }},
+    {"PerCorner", [](int, int) { return false; }, true},
+};
+
+struct UVRuleCase
+{
+    const char* name;
+    SubdivisionOptions::FaceVaryingLinear rule;
+    Sdc::Options::FVarLinearInterpolation openSubdivRule;
+};
+
+const UVRuleCase UVRuleCases[] = {
+    {"None", SubdivisionOptions::FaceVaryingLinear::None, Sdc::Options::FVAR_LINEAR_NONE},
+    {"CornersOnly", SubdivisionOptions::FaceVaryingLinear::CornersOnly,
+     Sdc::Options::FVAR_LINEAR_CORNERS_ONLY},
+    {"CornersPlusOne", SubdivisionOptions::FaceVaryingLinear::CornersPlusOne,
+     Sdc::Options::FVAR_LINEAR_CORNERS_PLUS1},
+    {"CornersPlusTwo", SubdivisionOptions::FaceVaryingLinear::CornersPlusTwo,
+     Sdc::Options::FVAR_LINEAR_CORNERS_PLUS2},
+    {"Boundaries", SubdivisionOptions::FaceVaryingLinear::Boundaries,
+     Sdc::Options::FVAR_LINEAR_BOUNDARIES},
+    {"All", SubdivisionOptions::FaceVaryingLinear::All, Sdc::Options::FVAR_LINEAR_ALL},
+};
+
+struct UVBoundaryCase
+{
+    const char* name;
+    SubdivisionOptions::Boundary boundary;
+    Sdc::Options::VtxBoundaryInterpolation openSubdivBoundary;
+};
+
+// None leaves the faces along the boundary out: the uvs' indices must follow the faces kept.
+const UVBoundaryCase UVBoundaryCases[] = {
+    {"EdgesAndCorners", SubdivisionOptions::Boundary::EdgesAndCorners,
+     Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER},
+    {"NoBoundary", SubdivisionOptions::Boundary::None, Sdc::Options::VTX_BOUNDARY_NONE},
+};
+
+using FaceVaryingCase = std::tuple<UVLayoutCase, UVRuleCase, UVBoundaryCase>;
+
+class SubdivisionFaceVarying : public testing::TestWithParam<FaceVaryingCase>
+{
+};
+
+// Face-varying "uv" laid out as the row says and face-varying "N", a direction per corner: two
+// channels of different topology, each to be refined through its own.
+TEST_P(SubdivisionFaceVarying, UVsAndNormalsAreOpenSubdivsOwn)
+{
+    const auto& [layout, rule, boundary] = GetParam();
+    const RawCage raw = bentGrid();
+    const int level = 2;
+    std::vector<Imath::V2f> uvs;
+    for (size_t v = 0; v < raw.p.size(); ++v)
+    {
+        uvs.emplace_back(raw.p[v].x + 0.05f * float(v % 3), raw.p[v].y - 0.03f * float(v % 4));
+    }
+    std::vector<int> uvIndices;
+    std::vector<Imath::V3f> normals;
+    std::map<std::pair<int, int>, int> copies;
+    for (size_t corner = 0; corner < raw.ids.size(); ++corner)
+    {
+        const int face = int(corner / 4);
+        const int vertex = raw.ids[corner];
+        if (layout.readsCopy(face, vertex))
+        {
+            const auto [it, added] =
+                copies.emplace(std::make_pair(face == 4 ? 4 : 0, vertex), int(uvs.size()));
+            if (added)
+            {
+                uvs.push_back(uvs[size_t(vertex)] + Imath::V2f(1.5f, 0.25f));
+            }
+            uvIndices.push_back(it->second);
+        }
+        else
+        {
+            uvIndices.push_back(vertex);
+        }
+        normals.emplace_back(0.3f * std::sin(float(corner)), 0.2f * std::cos(float(corner)), 1.0f);
+    }
+    std::vector<int> everyCorner(raw.ids.size());
+    std::iota(everyCorner.begin(), everyCorner.end(), 0);
+    if (layout.perCorner)
+    {
+        std::vector<Imath::V2f> perCorner;
+        for (const int index : uvIndices)
+        {
+            perCorner.push_back(uvs[size_t(index)]);
+        }
+        uvs = perCorner;
+        uvIndices = everyCorner;
+    }
+    const MeshPrimitivePtr cage = meshOf(raw);
+    setVariable(cage.get(), "uv", PrimitiveVariable::FaceVarying, v2fs(uvs),
+                layout.perCorner ? nullptr : ints(uvIndices));
+    setVariable(cage.get(), "N", PrimitiveVariable::FaceVarying, v3fs(normals));
+    SubdivisionOptions options = atLevel(level);
+    options.faceVarying = rule.rule;
+    options.boundary = boundary.boundary;
+
+    const Reference reference(raw, level,
+                              openSubdivOptions(boundary.openSubdivBoundary, rule.openSubdivRule),
+                              {{int(uvs.size()), uvIndices}, {int(normals.size()), everyCorner}});
+    const std::vector<Imath::V2f> expectedUVs = reference.faceVaryingValues(uvs, 0);
+    const std::vector<Imath::V3f> expectedNormals = reference.faceVaryingValues(normals, 1);
+    CapturedMessages messages;
+    const auto converted = refine(cage.get(), options);
+
+    ASSERT_TRUE(meetsAppleseedInvariants(*converted));
+    EXPECT_EQ(messages.lines(), std::vector<std::string>());
+    expectPositions(*converted, 0, reference.vertexValues(raw.p));
+    ASSERT_GT(converted->get_tex_coords_count(), 0u);
+    for (const RefinedCorner& c : refinedCorners(*converted, reference))
+    {
+        const auto f = fieldsOf(converted->get_triangle(c.triangle));
+        const Imath::V2f& uv =
+            expectedUVs[size_t(reference.last().GetFaceFVarValues(c.face, 0)[c.corner])];
+        EXPECT_EQ(bitsOf(converted->get_tex_coords(f[6 + c.k])),
+                  bitsOf(renderer::GVector2(uv.x, uv.y)))
+            << "uv of triangle " << c.triangle << " corner " << c.k;
+        expectNormal(
+            converted->get_vertex_normal(f[3 + c.k]),
+            expectedNormals[size_t(reference.last().GetFaceFVarValues(c.face, 1)[c.corner])],
+            "normal of triangle corner", 3 * c.triangle + c.k);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubdivisionFaceVarying,
+                         testing::Combine(testing::ValuesIn(UVLayoutCases),
+                                          testing::ValuesIn(UVRuleCases),
+                                          testing::ValuesIn(UVBoundaryCases)),
+                         [](const testing::TestParamInfo<FaceVaryingCase>& info)
+                         {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name + std::get<2>(info.param).name;
+                         });
+
+// Varying "uv" is refined linearly: at level 1 a vertex keeps its value, an edge's new vertex is
+// the mean of its ends', a face's the mean of its corners' (where "P" is smoothed); at level 2
+// the same from those. Read through an index array, it is the same.
+TEST(Subdivision, VaryingValuesAreLinearBetweenVertices)
+{
+    const RawCage raw = bentGrid();
+    std::vector<Imath::V2f> uvs;
+    for (size_t v = 0; v < raw.p.size(); ++v)
+    {
+        uvs.emplace_back(float(v % 4) * float(v % 3), float(v / 4) + 0.5f * float(v % 2));
+    }
+    std::vector<Imath::V2f> distinct = uvs;
+    std::vector<int> indices(uvs.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    std::reverse(distinct.begin(), distinct.end());
+    std::reverse(indices.begin(), indices.end());
+    for (const bool indexed : {false, true})
+    {
+        SCOPED_TRACE(indexed ? "indexed" : "not indexed");
+        for (const int level : {1, 2})
+        {
+            SCOPED_TRACE(level);
+            const MeshPrimitivePtr cage = meshOf(raw);
+            setVariable(cage.get(), "uv", PrimitiveVariable::Varying,
+                        v2fs(indexed ? distinct : uvs), indexed ? ints(indices) : nullptr);
+            const auto converted = refine(cage.get(), atLevel(level));
+            const Reference reference(raw, level, openSubdivOptions());
+            const std::vector<Imath::V2f> expected = reference.vertexValues(uvs, true);
+            ASSERT_EQ(converted->get_tex_coords_count(), expected.size());
+            for (size_t t = 0; t < converted->get_triangle_count(); ++t)
+            {
+                const auto f = fieldsOf(converted->get_triangle(t));
+                for (size_t k = 0; k < 3; ++k)
+                {
+                    const Imath::V2f& uv = expected[f[k]];
+                    EXPECT_EQ(bitsOf(converted->get_tex_coords(f[6 + k])),
+                              bitsOf(renderer::GVector2(uv.x, uv.y)))
+                        << "triangle " << t << " corner " << k;
+                }
+            }
+            if (level == 1)
+            {
+                const Far::TopologyLevel& base = reference.refiner().GetLevel(0);
+                std::map<int, Imath::V2f> stored;
+                for (size_t t = 0; t < converted->get_triangle_count(); ++t)
+                {
+                    const auto f = fieldsOf(converted->get_triangle(t));
+                    for (size_t k = 0; k < 3; ++k)
+                    {
+                        const renderer::GVector2 uv = converted->get_tex_coords(f[6 + k]);
+                        stored[int(f[k])] = Imath::V2f(uv.x, uv.y);
+                    }
+                }
+                const auto uvOf = [&](int vertex) { return stored.at(vertex); };
+                const auto near = [](const Imath::V2f& a, const Imath::V2f& b)
+                { return (a - b).length() < 1e-6f; };
+                for (int v = 0; v < base.GetNumVertices(); ++v)
+                {
+                    EXPECT_TRUE(near(uvOf(base.GetVertexChildVertex(v)), uvs[size_t(v)]))
+                        << "vertex " << v;
+                }
+                for (int e = 0; e < base.GetNumEdges(); ++e)
+                {
+                    const Far::ConstIndexArray ends = base.GetEdgeVertices(e);
+                    EXPECT_TRUE(near(uvOf(base.GetEdgeChildVertex(e)),
+                                     (uvs[size_t(ends[0])] + uvs[size_t(ends[1])]) * 0.5f))
+                        << "edge " << e;
+                }
+                for (int face = 0; face < base.GetNumFaces(); ++face)
+                {
+                    Imath::V2f mean(0.0f);
+                    for (const int v : base.GetFaceVertices(face))
+                    {
+                        mean += uvs[size_t(v)] * 0.25f;
+                    }
+                    EXPECT_TRUE(near(uvOf(base.GetFaceChildVertex(face)), mean)) << "face " << face;
+                }
+            }
+        }
+    }
+}
 
 // --- Shape ---------------------------------------------------------------------------------------
 
@@ -763,7 +1291,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubdivisionUVs, testing::ValuesIn(UVCases), Case
 TEST(Subdivision, VertexValuesRefineAsPositionsDo)
 {
     // "uv" and "uTangent" holding the positions' own coordinates come out as the refined positions.
-    const MeshPrimitivePtr cage = creasedGrid();
+    const MeshPrimitivePtr cage = meshOf(creasedGrid());
     const std::vector<Imath::V3f>& p = cage->variableData<Vorn::V3fVectorData>("P")->readable();
     std::vector<Imath::V2f> xy;
     for (const Imath::V3f& point : p)
@@ -1006,6 +1534,46 @@ void expectKeyIs(const MeshObject& mesh, size_t key, const MeshObject& alone)
     }
 }
 
+// Pose `pose` of `mesh` (0 the base pose) is `sample` refined by OpenSubdiv on `reference`'s
+// topology: its positions bit for bit, and its normals, refined from the sample's Vertex "N" or,
+// without one, from the limit surface.
+void expectPoseIsReference(const MeshObject& mesh, size_t pose, const Reference& reference,
+                           const MeshPrimitive& sample)
+{
+    const std::vector<Imath::V3f> points =
+        reference.vertexValues(sample.variableData<Vorn::V3fVectorData>("P")->readable());
+    expectPositions(mesh, pose, points);
+    const Vorn::V3fVectorData* normals = sample.variableData<Vorn::V3fVectorData>("N");
+    expectVertexNormals(mesh, pose,
+                        normals ? reference.vertexValues(normals->readable())
+                                : reference.limitNormals(points));
+}
+
+TEST_P(SubdivisionEntries, RefineEachSampleAsOpenSubdivDoes)
+{
+    const SubdivisionOptions options = atLevel(2);
+    const auto converted = convert(samples(), &options);
+    ASSERT_TRUE(meetsAppleseedInvariants(*converted));
+    // The cube's 24 corners make 24 quads at level 1, four times as many at level 2.
+    EXPECT_EQ(converted->get_triangle_count(), 2u * 96u);
+    const Reference reference(rawCube(), 2, openSubdivOptions());
+    expectPoseIsReference(*converted, 0, reference, *first);
+    // The object entries take the first sample only; the others key the second (the resampling
+    // one copies it to shutter close).
+    ASSERT_LE(converted->get_motion_segment_count(), 1u);
+    if (converted->get_motion_segment_count() == 1)
+    {
+        expectPoseIsReference(*converted, 1, reference, *second);
+    }
+    // The same as the first sample converted alone.
+    const auto alone = refine(first.get(), options);
+    ASSERT_EQ(converted->get_vertex_count(), alone->get_vertex_count());
+    for (size_t i = 0; i < alone->get_vertex_count(); ++i)
+    {
+        EXPECT_EQ(bitsOf(converted->get_vertex(i)), bitsOf(alone->get_vertex(i))) << i;
+    }
+}
+
 struct MotionCase
 {
     const char* name;
@@ -1018,14 +1586,22 @@ const MotionCase MotionCases[] = {
     {"RefinedNormals", true},
 };
 
+// The cube with its bottom face's four edges creased, one sharpness for the crease.
+RawCage creasedCube()
+{
+    RawCage result = rawCube();
+    result.creases = {{{0, 1, 2, 3, 0}, {1.5f, 1.5f, 1.5f, 1.5f}}};
+    result.sharpnessPerCrease = true;
+    return result;
+}
+
 class SubdivisionMotion : public testing::TestWithParam<MotionCase>
 {
 protected:
     // A creased cube and two deformed copies.
     std::vector<MeshPrimitivePtr> samples() const
     {
-        const MeshPrimitivePtr base = cube();
-        base->setCreases(ints({5}), ints({0, 1, 2, 3, 0}), floats({1.5f}));
+        const MeshPrimitivePtr base = meshOf(creasedCube());
         if (GetParam().normals)
         {
             setVariable(base.get(), "N", PrimitiveVariable::Vertex,
@@ -1045,6 +1621,10 @@ TEST_P(SubdivisionMotion, KeysAreTheSamplesRefinedWithTheBasesTopology)
         auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(two, options));
     ASSERT_TRUE(meetsAppleseedInvariants(*converted));
     ASSERT_EQ(converted->get_motion_segment_count(), 1u);
+    const Reference reference(creasedCube(), 2, openSubdivOptions());
+    expectPoseIsReference(*converted, 0, reference, *meshes[0]);
+    expectPoseIsReference(*converted, 1, reference, *meshes[1]);
+    // The same as the key's sample converted alone.
     expectKeyIs(*converted, 0, *refine(meshes[1].get(), options));
 }
 
@@ -1060,10 +1640,16 @@ TEST_P(SubdivisionMotion, ResampledKeysAreTheResampledCagesRefined)
     std::vector<boost::intrusive_ptr<Vorn::Object>> resampled;
     VornAppleseed::MotionAlgo::resamplePrimitiveKeys(three, times, 0.0f, 1.0f, resampled);
     ASSERT_EQ(converted->get_motion_segment_count(), resampled.size() - 1);
-    for (size_t key = 0; key + 1 < resampled.size(); ++key)
+    const Reference reference(creasedCube(), 2, openSubdivOptions());
+    for (size_t pose = 0; pose < resampled.size(); ++pose)
     {
-        SCOPED_TRACE(key);
-        expectKeyIs(*converted, key, *refine(resampled[key + 1].get(), options));
+        SCOPED_TRACE(pose);
+        expectPoseIsReference(*converted, pose, reference,
+                              static_cast<const MeshPrimitive&>(*resampled[pose]));
+        if (pose > 0)
+        {
+            expectKeyIs(*converted, pose - 1, *refine(resampled[pose].get(), options));
+        }
     }
 }
 
@@ -1169,6 +1755,12 @@ MeshPrimitivePtr polygon(int count)
     return asCatmullClark(*makeMesh({count}, ids, p));
 }
 
+// The most vertices a face may have, and the most face corners a vertex may be in, for subdivision
+// to take the mesh (OpenSubdiv's valence limit, and half of it, as every corner may bring two
+// edges).
+constexpr int MostFaceVertices = 65535;
+constexpr int MostCornersAtAVertex = 32767;
+
 struct BadCase
 {
     const char* name;
@@ -1233,18 +1825,31 @@ const BadCase BadCases[] = {
      2 * 4,
      {}},
     {"NoFaces", [] { return asCatmullClark(*makeMesh({}, {}, points(3))); }, 3, 0, {}},
+    // At the limits the mesh is refined: a face of n corners makes n quads, a fan of n triangles
+    // 3n quads.
+    {"FaceOfAsManyVerticesAsSubdivisionTakes",
+     [] { return polygon(MostFaceVertices); },
+     1,
+     2 * size_t(MostFaceVertices),
+     {}},
+    {"VertexInAsManyCornersAsSubdivisionTakes",
+     [] { return fan(MostCornersAtAVertex); },
+     1,
+     6 * size_t(MostCornersAtAVertex),
+     {}},
     {"FaceOfTooManyVertices",
-     [] { return polygon(65536); },
+     [] { return polygon(MostFaceVertices + 1); },
      1,
-     65534,
-     {meshWarning("Mesh has a face of 65536 vertices, more than the 65535 that subdivision takes "
-                  "- converted without refining.")}},
+     size_t(MostFaceVertices + 1) - 2,
+     {meshWarning("Mesh has a face of " + std::to_string(MostFaceVertices + 1) +
+                  " vertices, more than the " + std::to_string(MostFaceVertices) +
+                  " that subdivision takes - converted without refining.")}},
     {"VertexInTooManyFaces",
-     [] { return fan(32768); },
+     [] { return fan(MostCornersAtAVertex + 1); },
      1,
-     32768,
-     {meshWarning("Mesh has vertex 0 in more than 32767 face corners, more than subdivision takes "
-                  "- converted without refining.")}},
+     size_t(MostCornersAtAVertex + 1),
+     {meshWarning("Mesh has vertex 0 in more than " + std::to_string(MostCornersAtAVertex) +
+                  " face corners, more than subdivision takes - converted without refining.")}},
     {"LevelTooHighForTheMesh",
      [] { return grid(100); },
      8,

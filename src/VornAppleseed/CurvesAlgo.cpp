@@ -2,6 +2,7 @@
 
 #include "CurvesSegments.h"
 #include "CurvesVariables.h"
+#include "MessageText.h"
 
 #include "VornScene/CurvesPrimitive.h"
 
@@ -13,8 +14,6 @@
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/object.h"
 #include "renderer/api/utility.h"
-
-#include <boost/format.hpp>
 
 #include <cstddef>
 #include <string>
@@ -60,13 +59,12 @@ StoredForm storedFormOf(const Vorn::CubicBasisf& basis)
     {
         for (int column = 0; column < 4; ++column)
         {
-            matrix += str(boost::format(column == 0 ? (row == 0 ? "%1%" : "; %1%") : " %1%") %
-                          basis.matrix[row][column]);
+            matrix += column == 0 ? (row == 0 ? "" : "; ") : " ";
+            VornAppleseed::MessageText::append(matrix, basis.matrix[row][column]);
         }
     }
-    throw Vorn::Exception(
-        boost::format("CurvesPrimitive has an unsupported basis: step %1%, matrix [%2%].") %
-        basis.step % matrix);
+    throw Vorn::Exception(VornAppleseed::MessageText::compose(
+        "CurvesPrimitive has an unsupported basis: step ", basis.step, ", matrix [", matrix, "]."));
 }
 
 // The Vertex "P" of `curves`, with a value for each vertex.
@@ -81,9 +79,9 @@ const std::vector<Imath::V3f>& vertexPositions(const VornScene::CurvesPrimitive&
     const size_t vertices = curves.variableSize(PrimitiveVariable::Vertex);
     if (p->readable().size() < vertices)
     {
-        throw Vorn::Exception(boost::format("CurvesPrimitive \"P\" primitive variable has %1% "
-                                            "values where the curves have %2% vertices.") %
-                              p->readable().size() % vertices);
+        throw Vorn::Exception(VornAppleseed::MessageText::compose(
+            "CurvesPrimitive \"P\" primitive variable has ", p->readable().size(),
+            " values where the curves have ", vertices, " vertices."));
     }
     return p->readable();
 }

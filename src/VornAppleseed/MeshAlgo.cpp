@@ -3,6 +3,7 @@
 #include "AlwaysInline.h"
 #include "MeshConversion.h"
 #include "MeshRecords.h"
+#include "MessageText.h"
 #include "Triangulation.h"
 #include "ValueCleanup.h"
 #include "VariableChecks.h"
@@ -14,8 +15,6 @@
 
 #include "renderer/api/object.h"
 #include "renderer/api/utility.h"
-
-#include <boost/format.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -194,9 +193,9 @@ size_t VornAppleseed::MeshAlgo::Detail::vertexCountWithin(const VornScene::MeshP
     const size_t vertexCount = mesh.variableSize(PrimitiveVariable::Vertex);
     if (vertexCount > points.size())
     {
-        throw Vorn::Exception(boost::format("MeshPrimitive vertex id %1% is out of range: \"P\" "
-                                            "primitive variable has %2% values.") %
-                              (vertexCount - 1) % points.size());
+        throw Vorn::Exception(VornAppleseed::MessageText::compose(
+            "MeshPrimitive vertex id ", vertexCount - 1,
+            " is out of range: \"P\" primitive variable has ", points.size(), " values."));
     }
     return vertexCount;
 }

@@ -4,6 +4,7 @@
 #include "KeyPoses.h"
 #include "MeshConversion.h"
 #include "MeshRecords.h"
+#include "MessageText.h"
 #include "SampleCount.h"
 #include "Triangulation.h"
 #include "ValueCleanup.h"
@@ -15,8 +16,6 @@
 #include "Vorn/TypedData.h"
 
 #include "renderer/api/object.h"
-
-#include <boost/format.hpp>
 
 #include <optional>
 #include <string>
@@ -159,9 +158,9 @@ KeyVariable keyDirections(const VornScene::Primitive& sample, const VornScene::P
     const V3fValues* data = Vorn::runTimeCast<V3fValues>(found->data.get());
     if (!data)
     {
-        throw Vorn::Exception(boost::format("MeshPrimitive \"%1%\" primitive variable has "
-                                            "unsupported type \"%2%\" (expected V3fVectorData).") %
-                              kind.variable.name % typeNameOf(found->data.get()));
+        throw Vorn::Exception(VornAppleseed::MessageText::compose(
+            "MeshPrimitive \"", kind.variable.name, "\" primitive variable has unsupported type \"",
+            typeNameOf(found->data.get()), "\" (expected V3fVectorData)."));
     }
     const std::vector<Imath::V3f>& values = data->readable();
     const bool throughTriangles = stored.layout == DirectionLayout::PerTriangleCorner &&
@@ -363,9 +362,10 @@ renderer::MeshObject* convertSamples(const Samples& samples)
 
 std::string VornAppleseed::MeshAlgo::Detail::keyVariableDiffers(const char* name)
 {
-    return str(boost::format("MeshPrimitive \"%1%\" primitive variable has different "
-                             "interpolation than first deformation sample.") %
-               name);
+    return VornAppleseed::MessageText::compose(
+        "MeshPrimitive \"", name,
+        "\" primitive variable has different interpolation than first "
+        "deformation sample.");
 }
 
 renderer::MeshObject*

@@ -4,6 +4,8 @@
 
 #include "MeshSubdivision.h"
 
+#include "MessageText.h"
+
 #include "SampleCount.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/SubdivisionOptions.h"
@@ -18,8 +20,6 @@
 #include "Vorn/Object.h"
 
 #include "renderer/api/object.h"
-
-#include <boost/format.hpp>
 
 #include <vector>
 
@@ -84,8 +84,9 @@ bool VornAppleseed::Detail::refinesMesh(const Vorn::Object* first,
 {
     if (options.level < 0 || options.level > SubdivisionOptions::MaxLevel)
     {
-        throw Vorn::Exception(boost::format("Subdivision level %1% is outside 0 to %2%.") %
-                              options.level % SubdivisionOptions::MaxLevel);
+        throw Vorn::Exception(VornAppleseed::MessageText::compose(
+            "Subdivision level ", options.level, " is outside 0 to ", SubdivisionOptions::MaxLevel,
+            "."));
     }
     const auto* mesh = Vorn::runTimeCast<VornScene::MeshPrimitive>(first);
     return options.level > 0 && mesh && mesh->interpolation() == "catmullClark";

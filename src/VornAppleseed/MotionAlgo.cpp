@@ -1,12 +1,11 @@
 #include "VornAppleseed/MotionAlgo.h"
 
+#include "MessageText.h"
 #include "SampleTimes.h"
 
 #include "Vorn/Exception.h"
 #include "Vorn/Object.h"
 #include "Vorn/ObjectInterpolator.h"
-
-#include <boost/format.hpp>
 
 #include <vector>
 
@@ -21,7 +20,8 @@ void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
     {
         if (!samples[i])
         {
-            throw Vorn::Exception(boost::format("Motion sample %1% is null.") % i);
+            throw Vorn::Exception(
+                VornAppleseed::MessageText::compose("Motion sample ", i, " is null."));
         }
     }
 
@@ -44,8 +44,8 @@ void VornAppleseed::MotionAlgo::resamplePrimitiveKeys(
         if (!blend)
         {
             throw Vorn::Exception(
-                boost::format("Motion samples %1% and %2% cannot be interpolated.") % place.first %
-                (place.first + 1));
+                VornAppleseed::MessageText::compose("Motion samples ", place.first, " and ",
+                                                    place.first + 1, " cannot be interpolated."));
         }
         made.push_back(std::move(blend));
     }

@@ -3,6 +3,7 @@
 #include "CurvesConversion.h"
 #include "KeyPoses.h"
 #include "MeshSubdivision.h"
+#include "MessageText.h"
 #include "SampleCount.h"
 #include "SampleTimes.h"
 #include "VornAppleseed/CurvesAlgo.h"
@@ -18,8 +19,6 @@
 #include "Vorn/TypeIds.h"
 
 #include "renderer/api/object.h"
-
-#include <boost/format.hpp>
 
 #include <cmath>
 #include <limits>
@@ -122,10 +121,9 @@ renderer::Object* convertCurvesSamples(const std::vector<const Vorn::Object*>& s
         if (sample->periodic() != first->periodic() || sample->basis() != first->basis() ||
             !sample->verticesPerCurve()->isEqualTo(first->verticesPerCurve()))
         {
-            throw Vorn::Exception(boost::format("Inconsistent curves: motion sample %1% differs "
-                                                "from motion sample 0 in its vertex counts, basis "
-                                                "or periodicity.") %
-                                  i);
+            throw Vorn::Exception(VornAppleseed::MessageText::compose(
+                "Inconsistent curves: motion sample ", i,
+                " differs from motion sample 0 in its vertex counts, basis or periodicity."));
         }
     }
     const size_t chosen =
@@ -135,9 +133,9 @@ renderer::Object* convertCurvesSamples(const std::vector<const Vorn::Object*>& s
     if (samples.size() > 1)
     {
         Vorn::msg(Vorn::MessageHandler::Warning, VornAppleseed::Detail::CurvesWarningContext,
-                  boost::format("Curves are not deformation-blurred: only motion sample %1% (time "
-                                "%2%, the nearest the shutter's middle) is converted.") %
-                      chosen % times[chosen]);
+                  VornAppleseed::MessageText::compose(
+                      "Curves are not deformation-blurred: only motion sample ", chosen, " (time ",
+                      times[chosen], ", the nearest the shutter's middle) is converted."));
     }
     return object;
 }

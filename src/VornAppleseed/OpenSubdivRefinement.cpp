@@ -5,6 +5,7 @@
 #include "OpenSubdivRefinement.h"
 
 #include "MeshConversion.h"
+#include "MessageText.h"
 #include "OpenSubdivTopology.h"
 #include "OpenSubdivValues.h"
 #include "VariableChecks.h"
@@ -17,8 +18,6 @@
 #include "Vorn/TypedData.h"
 
 #include <opensubdiv/far/topologyRefiner.h>
-
-#include <boost/format.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -217,9 +216,9 @@ std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubd
     const std::uint64_t refinedCount = std::uint64_t(corners) << (2 * (options.level - 1));
     if (refinedCount > faceLimit || vertexCount > faceLimit)
     {
-        throw Vorn::Exception(boost::format("Subdivision level %1% would make %2% faces, more than "
-                                            "the %3% that can be indexed.") %
-                              options.level % refinedCount % faceLimit);
+        throw Vorn::Exception(VornAppleseed::MessageText::compose(
+            "Subdivision level ", options.level, " would make ", refinedCount,
+            " faces, more than the ", faceLimit, " that can be indexed."));
     }
     if (!withinValenceLimits(first, vertexCount))
     {

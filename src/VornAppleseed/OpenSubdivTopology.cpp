@@ -1,6 +1,7 @@
 #include "OpenSubdivTopology.h"
 
 #include "MeshConversion.h"
+#include "MessageText.h"
 #include "VariableChecks.h"
 
 #include "VornAppleseed/SubdivisionOptions.h"
@@ -10,8 +11,6 @@
 #include "Vorn/Exception.h"
 
 #include <opensubdiv/far/topologyRefinerFactory.h>
-
-#include <boost/format.hpp>
 
 #include <cstdint>
 #include <type_traits>
@@ -24,7 +23,9 @@ using VornAppleseed::MeshAlgo::Detail::FaceVaryingChannel;
 namespace Far = OpenSubdiv::Far;
 namespace Sdc = OpenSubdiv::Sdc;
 
-void warn(const boost::format& message)
+using VornAppleseed::MessageText::compose;
+
+void warn(const std::string& message)
 {
     VornAppleseed::Detail::warnUnder(VornAppleseed::MeshAlgo::Detail::WarningContext, message);
 }
@@ -202,7 +203,7 @@ Theirs ruleOf(const Rule<Ours, Theirs> (&rules)[N], Ours value, const char* what
     const auto index = static_cast<std::underlying_type_t<Ours>>(value);
     if (index < 0 || size_t(index) >= N)
     {
-        throw Vorn::Exception(boost::format("Subdivision %1% rule %2% is unknown.") % what % index);
+        throw Vorn::Exception(compose("Subdivision ", what, " rule ", index, " is unknown."));
     }
     return rules[index].theirs;
 }
@@ -223,15 +224,15 @@ void warnTopology(const Far::TopologyLevel& base, const CageReading& reading)
     }
     if (edges > 0 || vertices > 0)
     {
-        warn(boost::format("Mesh is not manifold at %1% edges and %2% vertices - refined with them "
-                           "made sharp.") %
-             edges % vertices);
+        warn(compose("Mesh is not manifold at ", edges, " edges and ", vertices,
+                     " vertices - refined with them made sharp."));
     }
     if (reading.missingCreaseEdges > 0)
     {
-        warn(boost::format("Mesh has %1% crease edges between vertices that share no edge, the "
-                           "first from vertex %2% to vertex %3% - refined without them.") %
-             reading.missingCreaseEdges % reading.firstMissing[0] % reading.firstMissing[1]);
+        warn(compose("Mesh has ", reading.missingCreaseEdges,
+                     " crease edges between vertices that share no edge, the first from vertex ",
+                     reading.firstMissing[0], " to vertex ", reading.firstMissing[1],
+                     " - refined without them."));
     }
 }
 
@@ -254,9 +255,8 @@ bool VornAppleseed::MeshAlgo::Detail::withinValenceLimits(const VornScene::MeshP
     {
         if (size_t(size) > ValenceLimit)
         {
-            warn(boost::format("Mesh has a face of %1% vertices, more than the %2% that "
-                               "subdivision takes - converted without refining.") %
-                 size % ValenceLimit);
+            warn(compose("Mesh has a face of ", size, " vertices, more than the ", ValenceLimit,
+                         " that subdivision takes - converted without refining."));
             return false;
         }
     }
@@ -265,9 +265,9 @@ bool VornAppleseed::MeshAlgo::Detail::withinValenceLimits(const VornScene::MeshP
     {
         if (++corners[size_t(id)] > ValenceLimit / 2)
         {
-            warn(boost::format("Mesh has vertex %1% in more than %2% face corners, more than "
-                               "subdivision takes - converted without refining.") %
-                 id % (ValenceLimit / 2));
+            warn(compose(
+                "Mesh has vertex ", id, " in more than ", ValenceLimit / 2,
+                " face corners, more than subdivision takes - converted without refining."));
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
+#include "MessageText.h"
 #include "NulCharacters.h"
 
 #include "Vorn/CubicBasis.h"
@@ -9,7 +10,6 @@
 
 #include "foundation/utility/string.h"
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <locale>
@@ -75,11 +75,7 @@ public:
             *m_stream << static_cast<double>(value);
             return *this;
         }
-        char digits[32];
-        const std::to_chars_result end =
-            std::to_chars(digits, digits + sizeof(digits), static_cast<double>(value),
-                          std::chars_format::general, 6);
-        m_text.append(digits, end.ptr);
+        VornAppleseed::MessageText::append(m_text, static_cast<double>(value));
         return *this;
     }
 
@@ -90,9 +86,7 @@ public:
             *m_stream << value;
             return *this;
         }
-        char digits[16];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
-        m_text.append(digits, end.ptr);
+        VornAppleseed::MessageText::append(m_text, value);
         return *this;
     }
 

@@ -1,8 +1,8 @@
 #include "SampleTimes.h"
 
-#include "Vorn/Exception.h"
+#include "MessageText.h"
 
-#include <boost/format.hpp>
+#include "Vorn/Exception.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +77,8 @@ void VornAppleseed::Detail::checkSampleTimes(size_t sampleCount, const std::vect
     {
         if (!std::isfinite(times[i]))
         {
-            throw Vorn::Exception(boost::format("Motion sample time %1% is not finite.") % i);
+            throw Vorn::Exception(
+                VornAppleseed::MessageText::compose("Motion sample time ", i, " is not finite."));
         }
     }
     if (!std::isfinite(shutterOpen) || !std::isfinite(shutterClose))

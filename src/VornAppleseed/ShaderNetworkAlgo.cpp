@@ -1,5 +1,6 @@
 #include "VornAppleseed/ShaderNetworkAlgo.h"
 
+#include "MessageText.h"
 #include "NulCharacters.h"
 
 #include "VornAppleseed/ParameterAlgo.h"
@@ -16,8 +17,6 @@
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/utility.h"
 
-#include <boost/format.hpp>
-
 #include <algorithm>
 #include <string>
 #include <unordered_set>
@@ -28,6 +27,8 @@ namespace
 {
 
 typedef VornScene::ShaderNetwork::Connection Connection;
+
+using VornAppleseed::MessageText::compose;
 
 // appleseed names OSL shader types without the toolkit's renderer prefix.
 std::string layerType(const std::string& type)
@@ -52,16 +53,16 @@ bool holdsNul(const Vorn::InternedString& text)
 // message shown as \0: a name that is refused for a NUL, or one quoted beside it before it is
 // checked itself (the source of a connection that closes a loop), would otherwise end the message
 // for anyone who reads it as a C string.
-[[noreturn]] void refuse(const boost::format& message)
+[[noreturn]] void refuse(const std::string& message)
 {
-    throw Vorn::Exception(VornAppleseed::NulCharacters::shown(message.str()));
+    throw Vorn::Exception(VornAppleseed::NulCharacters::shown(message));
 }
 
 // A walk reached a handle that names no shader where the checks promise one: a broken invariant,
 // not bad input, with a message of its own so that a report of it points here.
 [[noreturn]] void throwBrokenNetwork(const Vorn::InternedString& handle)
 {
-    refuse(boost::format("Shader network has no shader \"%1%\".") % handle);
+    refuse(compose("Shader network has no shader \"", handle.string(), "\"."));
 }
 
 // The walk reached `handle` and it names no shader: either the output does, or a connection into
@@ -73,7 +74,7 @@ bool holdsNul(const Vorn::InternedString& text)
 {
     if (handle == start)
     {
-        refuse(boost::format("Shader network output names unknown shader \"%1%\".") % handle);
+        refuse(compose("Shader network output names unknown shader \"", handle.string(), "\"."));
     }
     // The walk only reaches a handle other than the start through a connection into a shader it
     // has entered already, so this finds one.
@@ -81,10 +82,11 @@ bool holdsNul(const Vorn::InternedString& text)
     {
         if (visited.count(connection.destination.shader))
         {
-            refuse(boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" comes "
-                                 "from unknown shader \"%1%\".") %
-                   connection.source.shader % connection.source.name %
-                   connection.destination.shader % connection.destination.name);
+            refuse(compose("Shader network connection \"", connection.source.shader.string(), ".",
+                           connection.source.name.string(), "\" -> \"",
+                           connection.destination.shader.string(), ".",
+                           connection.destination.name.string(), "\" comes from unknown shader \"",
+                           connection.source.shader.string(), "\"."));
         }
     }
     throwBrokenNetwork(handle);
@@ -105,34 +107,34 @@ void checkNames(const VornScene::Shader& shader, const Vorn::InternedString& han
 {
     if (holdsNul(handle))
     {
-        refuse(boost::format("Shader handle \"%1%\" contains a NUL character.") % handle);
+        refuse(compose("Shader handle \"", handle.string(), "\" contains a NUL character."));
     }
     if (holdsNul(shader.getName()))
     {
-        refuse(boost::format("Name \"%1%\" of shader \"%2%\" contains a NUL character.") %
-               shader.getName() % handle);
+        refuse(compose("Name \"", shader.getName(), "\" of shader \"", handle.string(),
+                       "\" contains a NUL character."));
     }
     if (holdsNul(shader.getType()))
     {
-        refuse(boost::format("Type \"%1%\" of shader \"%2%\" contains a NUL character.") %
-               shader.getType() % handle);
+        refuse(compose("Type \"", shader.getType(), "\" of shader \"", handle.string(),
+                       "\" contains a NUL character."));
     }
     for (const auto& parameter : shader.parameters())
     {
         if (holdsNul(parameter.first))
         {
-            refuse(boost::format("Parameter \"%1%\" of shader \"%2%\" contains a NUL character.") %
-                   parameter.first % handle);
+            refuse(compose("Parameter \"", parameter.first.string(), "\" of shader \"",
+                           handle.string(), "\" contains a NUL character."));
         }
         // String values are the only parameter values written as raw text.
         const Vorn::Data* value = parameter.second.get();
         if (value && value->typeId() == Vorn::StringDataTypeId &&
             holdsNul(static_cast<const Vorn::StringData*>(value)->readable()))
         {
-            refuse(boost::format("String value \"%1%\" of parameter \"%2%\" of shader \"%3%\" "
-                                 "contains a NUL character.") %
-                   static_cast<const Vorn::StringData*>(value)->readable() % parameter.first %
-                   handle);
+            refuse(compose("String value \"",
+                           static_cast<const Vorn::StringData*>(value)->readable(),
+                           "\" of parameter \"", parameter.first.string(), "\" of shader \"",
+                           handle.string(), "\" contains a NUL character."));
         }
     }
     // The source handle is checked when the walk visits it, which for a connection closing a
@@ -141,10 +143,10 @@ void checkNames(const VornScene::Shader& shader, const Vorn::InternedString& han
     {
         if (holdsNul(connection.source.name) || holdsNul(connection.destination.name))
         {
-            refuse(boost::format("Shader network connection \"%1%.%2%\" -> \"%3%.%4%\" contains "
-                                 "a NUL character.") %
-                   connection.source.shader % connection.source.name %
-                   connection.destination.shader % connection.destination.name);
+            refuse(compose("Shader network connection \"", connection.source.shader.string(), ".",
+                           connection.source.name.string(), "\" -> \"",
+                           connection.destination.shader.string(), ".",
+                           connection.destination.name.string(), "\" contains a NUL character."));
         }
     }
 }

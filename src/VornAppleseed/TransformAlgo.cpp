@@ -1,12 +1,12 @@
 #include "VornAppleseed/TransformAlgo.h"
 
+#include "MessageText.h"
+
 #include "Vorn/Exception.h"
 
 #include "renderer/api/utility.h"
 
 #include <Imath/ImathMatrix.h>
-
-#include <boost/format.hpp>
 
 #include <cstddef>
 
@@ -44,10 +44,9 @@ void doMakeTransformSequence(const Times& times,
     // Checked before the sequence is cleared, so a refused call leaves the caller's keys intact.
     if (matrices.size() < times.size())
     {
-        throw Vorn::Exception(
-            boost::format(
-                "TransformAlgo::makeTransformSequence : %1% times but only %2% matrices") %
-            times.size() % matrices.size());
+        throw Vorn::Exception(VornAppleseed::MessageText::compose(
+            "TransformAlgo::makeTransformSequence : ", times.size(), " times but only ",
+            matrices.size(), " matrices"));
     }
 
     sequence.clear();

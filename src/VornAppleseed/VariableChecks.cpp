@@ -1,8 +1,8 @@
 #include "VariableChecks.h"
 
-#include "Vorn/MessageHandler.h"
+#include "MessageText.h"
 
-#include <boost/format.hpp>
+#include "Vorn/MessageHandler.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,21 +11,22 @@ namespace
 {
 
 using VornAppleseed::Detail::OptionalVariable;
+using VornAppleseed::MessageText::compose;
 
-void warn(const OptionalVariable& variable, const boost::format& message)
+void warn(const OptionalVariable& variable, const std::string& message)
 {
     VornAppleseed::Detail::warnUnder(variable.context, message);
 }
 
 void warnUnusable(const OptionalVariable& variable, const std::string& problem)
 {
-    warn(variable, boost::format("Variable \"%1%\" %2% - not generating %3%.") % variable.name %
-                       problem % variable.generated);
+    warn(variable, compose("Variable \"", variable.name, "\" ", problem, " - not generating ",
+                           variable.generated, "."));
 }
 
 std::string countProblem(size_t count, const char* what, size_t needed)
 {
-    return str(boost::format("has %1% %2% where %3% are needed") % count % what % needed);
+    return compose("has ", count, " ", what, " where ", needed, " are needed");
 }
 
 // Why `valueCount` values, read through `indices` when there are some, cannot give a value to
@@ -58,8 +59,8 @@ std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indice
     {
         if (p[i] < 0 || size_t(p[i]) >= valueCount)
         {
-            return str(boost::format("has index %1% at position %2% outside its %3% values") %
-                       p[i] % i % valueCount);
+            return compose("has index ", p[i], " at position ", i, " outside its ", valueCount,
+                           " values");
         }
     }
     return std::string();
@@ -79,7 +80,7 @@ const char* VornAppleseed::Detail::typeNameOf(const Vorn::Data* data)
     return data ? data->typeName() : "null";
 }
 
-void VornAppleseed::Detail::warnUnder(const char* context, const boost::format& message)
+void VornAppleseed::Detail::warnUnder(const char* context, const std::string& message)
 {
     Vorn::msg(Vorn::MessageHandler::Warning, context, message);
 }
@@ -87,8 +88,8 @@ void VornAppleseed::Detail::warnUnder(const char* context, const boost::format& 
 void VornAppleseed::Detail::warnType(const OptionalVariable& variable, const Vorn::Data* data,
                                      const char* expected)
 {
-    warn(variable, boost::format("Variable \"%1%\" has unsupported type \"%2%\" (expected %3%).") %
-                       variable.name % typeNameOf(data) % expected);
+    warn(variable, compose("Variable \"", variable.name, "\" has unsupported type \"",
+                           typeNameOf(data), "\" (expected ", expected, ")."));
 }
 
 bool VornAppleseed::Detail::hasInterpolation(const OptionalVariable& variable,
@@ -101,9 +102,9 @@ bool VornAppleseed::Detail::hasInterpolation(const OptionalVariable& variable,
     }
     if (report)
     {
-        warn(variable, boost::format("Variable \"%1%\" has unsupported interpolation type - not "
-                                     "generating %2%.") %
-                           variable.name % variable.generated);
+        warn(variable, compose("Variable \"", variable.name,
+                               "\" has unsupported interpolation type - not generating ",
+                               variable.generated, "."));
     }
     return false;
 }
@@ -143,9 +144,8 @@ void VornAppleseed::Detail::warnChanged(const OptionalVariable& variable, const 
                                         const char* outcome, size_t changed, size_t made,
                                         std::optional<size_t> sample)
 {
-    const std::string from =
-        sample ? str(boost::format(" of motion sample %1%") % *sample) : std::string();
-    warn(variable, boost::format("Variable \"%1%\"%2% has values that %3% - %4% of %5% %6% %7%.") %
-                       variable.name % from % problem % changed % made % variable.generated %
-                       outcome);
+    const std::string from = sample ? compose(" of motion sample ", *sample) : std::string();
+    warn(variable,
+         compose("Variable \"", variable.name, "\"", from, " has values that ", problem, " - ",
+                 changed, " of ", made, " ", variable.generated, " ", outcome, "."));
 }

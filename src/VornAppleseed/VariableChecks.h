@@ -19,8 +19,6 @@
 
 #include "Vorn/TypedData.h"
 
-#include <boost/format/format_fwd.hpp>
-
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -72,7 +70,7 @@ const char* typeNameOf(const Vorn::Data* data);
 
 // Sends `message` at warning level under `context`, as every warning below is sent under its
 // variable's: for what a conversion reports of a primitive besides its variables (its topology).
-void warnUnder(const char* context, const boost::format& message);
+void warnUnder(const char* context, const std::string& message);
 
 void warnType(const OptionalVariable& variable, const Vorn::Data* data, const char* expected);
 

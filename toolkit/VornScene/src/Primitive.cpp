@@ -130,11 +130,13 @@ Primitive::nonIndexedData(const std::string& name,
     }
     if (variable.indices)
     {
+        // Appended rather than formatted: a formatter fills the stream facets' lazily built
+        // caches, unguarded, so that this refusal made on several threads at once would race.
         throw Vorn::Exception(
-            boost::format("Primitive::variableData() can only be used for non-indexed variables. "
-                          "Use Primitive::expandedVariableData() or access Primitive::variables "
-                          "directly. Primitive variable name: '%1%'") %
-            name);
+            "Primitive::variableData() can only be used for non-indexed variables. Use "
+            "Primitive::expandedVariableData() or access Primitive::variables directly. Primitive "
+            "variable name: '" +
+            name + "'");
     }
     return variable.data.get();
 }
