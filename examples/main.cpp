@@ -5,15 +5,17 @@
 // --subdivide, refined as a Catmull-Clark cage first); grows hairs over the first mesh and
 // converts them into a curve object; with --write, writes the converted meshes (as OBJ, or with
 // --format binarymesh as appleseed's own .binarymesh) and the hair to a folder through appleseed's
-// writers. Then it converts a thin-lens camera, a moving transform, an
-// OSL network with a component connection, colours and textures, and renders the tiles of a small
-// frame through the progress callback with the log target registered. The report goes to standard
-// output; a failure is one line on standard error and a non-zero exit.
+// writers. Then it converts a thin-lens camera, a moving transform, an OSL network with a
+// component connection, colours and textures, the model's lights and a sun with a sky, and
+// renders the tiles of a small frame through the progress callback with the log target
+// registered. The report goes to standard output; a failure is one line on standard error and a
+// non-zero exit.
 //
-// The meshes are in Meshes.cpp, the hair in Hair.cpp, the output folder in OutputFolder.cpp; the
-// command line and the rest are here.
+// The meshes are in Meshes.cpp, the hair in Hair.cpp, the lights in Lights.cpp, the output folder
+// in OutputFolder.cpp; the command line and the rest are here.
 
 #include "Hair.h"
+#include "Lights.h"
 #include "Meshes.h"
 #include "ModelLoader.h"
 #include "OutputFolder.h"
@@ -95,8 +97,11 @@ void printUsage(std::ostream& out)
            "where \"N\" is missing or unusable), their vertex widths tapering to the tips,\n"
            "and become an appleseed curve object.\n"
            "Last, a thin-lens camera, a moving transform, an OSL network with a component\n"
-           "connection, colours and textures are converted, and the tiles of a small frame are\n"
-           "rendered through the progress callback with the log target registered.\n"
+           "connection, colours and textures are converted; the model file's point, spot and\n"
+           "directional lights (or, for a file without any, a point light above the meshes) and\n"
+           "a sun bound to a Hosek sky become appleseed lights and the scene's environment; and\n"
+           "the tiles of a small frame are rendered through the progress callback with the log\n"
+           "target registered.\n"
            "\n"
            "With --write DIR, each converted mesh is written to DIR by appleseed's mesh writer\n"
            "(its base pose: the first motion sample), as Wavefront OBJ or, with --format\n"
@@ -117,7 +122,9 @@ void printUsage(std::ostream& out)
            "conversion throughput in faces per second; the hairs, their curve object and its\n"
            "throughput in segments per second; with --write, each file written with its size in\n"
            "bytes; the camera's model and parameters; the transform sequence; the shader group's\n"
-           "layers and connections; the colours and textures; the progress lines; the warnings.\n"
+           "layers and connections; the colours and textures; each light's model, position and\n"
+           "direction and parameters, and the sky's entities and parameters; the progress lines;\n"
+           "the warnings.\n"
            "\n"
            "A mesh that the library refuses is reported with the reason on its line, and the\n"
            "other meshes go on.\n"
@@ -454,6 +461,9 @@ int run(const CommandLine& commandLine)
         convertTransform();
         convertMaterial();
         createEntities();
+        foundation::auto_release_ptr<renderer::Scene> scene = renderer::SceneFactory::create();
+        renderer::LightContainer lights;
+        Lights::convert(commandLine.fileName, model, *scene, lights);
         render();
     }
     catch (const std::exception& e)
