@@ -395,9 +395,11 @@ const bool RealCagesRegistered = []
                 const std::string name = std::string("BM_SubdivisionRealCage/model:") + model.name +
                                          "/uv:" + (uvs ? "1" : "0") +
                                          "/normals:" + (limit ? "limit" : "given");
+                // Long enough for a median of several iterations of the largest cage.
                 benchmark::RegisterBenchmark(name.c_str(), BM_SubdivisionRealCage, model, uvs,
                                              limit)
                     ->UseManualTime()
+                    ->MinTime(3.0)
                     ->Unit(benchmark::kMillisecond);
             }
         }
