@@ -136,3 +136,9 @@ VornAppleseed::MeshAlgo::Detail::Triangulation::cleanQuadFans(const Imath::V3f* 
                                                  : cleanQuadFansOf<false>(points, ids, QuadMargin);
 }
 #endif
+
+VornAppleseed::MeshAlgo::Detail::PolygonWork&
+VornAppleseed::MeshAlgo::Detail::Triangulation::firstWork() const
+{
+    return m_work.emplace();
+}

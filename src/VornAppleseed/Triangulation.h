@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
 // Runs of quads are tested on AVX lanes where the compiler can target them and the processor has
@@ -191,11 +191,7 @@ private:
     // the walks of quads can have it made for four corners.
     bool split(size_t offset, size_t n) const
     {
-        if (!m_work)
-        {
-            m_work = std::make_unique<PolygonWork>();
-        }
-        PolygonWork& work = *m_work;
+        PolygonWork& work = m_work ? *m_work : firstWork();
         work.corners.resize(n);
         for (size_t i = 0; i < n; ++i)
         {
@@ -214,10 +210,13 @@ private:
     size_t m_cornerCount = 0;
     size_t m_triangleCount = 0;
     bool m_vectorQuads = false;
+    // m_work made, at the first split; out of line, so that the splits' loop stays small.
+    PolygonWork& firstWork() const;
+
     // Working memory of the splits, kept across faces and walks (a walk is single-threaded); made
-    // at the first split, so that a mesh without one, such as most small meshes, neither makes nor
-    // frees it.
-    mutable std::unique_ptr<PolygonWork> m_work;
+    // in place at the first split, so that a mesh without one, such as most small meshes, neither
+    // makes nor frees it.
+    mutable std::optional<PolygonWork> m_work;
 };
 
 } // namespace Detail
