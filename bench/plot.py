@@ -30,7 +30,8 @@ import sys
 #   function and counter, against the benchmark's first argument, on a logarithmic axis);
 # - series: the counters drawn, with their legend texts;
 # - axis: the text of the value axis; x: that of the argument axis (lines);
-# - reference: optional (value, text) drawn as a dashed line, such as the baseline's 1 or a target.
+# - reference: optional (value, text) drawn as a dashed line, such as the baseline's 1 or a target;
+# - legend_below: optional, True to put the legend under the axes, where bars fill them.
 FIGURES = [
     {
         "file": "mesh_vs_loop.svg",
@@ -69,6 +70,7 @@ FIGURES = [
         },
         "axis": "time over the baseline's, same iterations",
         "reference": (1.0, "baseline"),
+        "legend_below": True,
     },
     {
         "file": "shading_per_shader.svg",
@@ -276,7 +278,10 @@ def main():
             pyplot.close(fig)
             continue
         axes.set_title(figure["title"])
-        axes.legend(loc="best", fontsize=7)
+        if figure.get("legend_below"):
+            axes.legend(loc="upper center", bbox_to_anchor=(0.5, -0.1), fontsize=7)
+        else:
+            axes.legend(loc="best", fontsize=7)
         fig.tight_layout()
         path = os.path.join(options.out, figure["file"])
         fig.savefig(path, format="svg", metadata={"Date": None})
