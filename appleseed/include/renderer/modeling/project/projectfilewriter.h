@@ -65,17 +65,20 @@ class Project;
 // The project file is written under a temporary name beside it, flushed to the disk and renamed
 // to filepath once complete: a failed write leaves no file under that name and an existing file
 // there unchanged; a successful write replaces it. The geometry files are written first, each
-// whole or not at all, and stay when a later step fails.
+// whole or not at all, and stay when a later step fails. Writes of projects to different folders
+// may run on any threads at once; the project is only read.
 //
 // Returns false after an error message to the global logger, writing nothing more, for:
 // - "failed to write project file: no file name." (a null filepath)
 // - "failed to write project file <filepath>: packed projects (.appleseedz) are not supported."
 // - "failed to write project file <filepath>: geometry file <path> of object \"<name>\" not
 //   written." (after the geometry writer's own message)
-// - "failed to write project file <filepath>: <what> holds <a character that XML 1.0 cannot
-//   hold|bytes that are not UTF-8>." (<what>: an entity, parameter or attribute named in the
-//   message, or a search path; control characters but tab, line feed and carriage return cannot
-//   be written, which those three are, as character references)
+// - "failed to write project file <filepath>: the <attribute> attribute of a <<element>> element
+//   holds <a character that XML 1.0 cannot hold|bytes that are not UTF-8>." (a name or a value;
+//   control characters but tab, line feed and carriage return cannot be written, which those
+//   three are, as character references)
+// - "failed to write project file <filepath>: the text of a <search_path> element holds <...>."
+//   (likewise, for a search path)
 // - "failed to write project file <filepath>: extra comment line <n> holds \"--\" or ends in
 //   \"-\", which an XML comment cannot."
 // - "failed to write project file <filepath>: <the system's error text>." (a file that cannot be
