@@ -82,22 +82,8 @@ template <typename T>
 std::vector<T> numbersOf(const TestUtils::XmlElement& element)
 {
     std::vector<T> numbers;
-    const char* p = element.text.data();
-    const char* const end = p + element.text.size();
-    while (p < end)
-    {
-        if (*p == ' ' || *p == '\n')
-        {
-            ++p;
-            continue;
-        }
-        T value;
-        const std::from_chars_result result = std::from_chars(p, end, value);
-        FuzzInput::check(result.ec == std::errc(), "a number that does not read back",
-                         element.text);
-        numbers.push_back(value);
-        p = result.ptr;
-    }
+    FuzzInput::check(TestUtils::readNumbers(element.text, numbers),
+                     "a number that does not read back", element.text);
     return numbers;
 }
 

@@ -15,13 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace TestUtils
@@ -101,26 +99,8 @@ inline std::map<std::string, std::string> parametersOf(const XmlElement& element
 // Whether text reads as numbers only ("1", "0.5 0.2 0.1"): a literal, not an entity's name.
 inline bool isNumbers(const std::string& text)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    bool any = false;
-    while (p < end)
-    {
-        if (*p == ' ')
-        {
-            ++p;
-            continue;
-        }
-        double value;
-        const std::from_chars_result result = std::from_chars(p, end, value);
-        if (result.ec != std::errc())
-        {
-            return false;
-        }
-        p = result.ptr;
-        any = true;
-    }
-    return any;
+    std::vector<double> numbers;
+    return readNumbers(text, numbers) && !numbers.empty();
 }
 
 struct ProjectSummary

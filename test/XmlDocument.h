@@ -9,12 +9,14 @@
 
 #include <expat.h>
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -195,6 +197,34 @@ inline XmlDocument parseXml(const std::string& text)
                          " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get()));
     }
     return document;
+}
+
+// The numbers of an element's text (a <matrix>, a colour's <values>), separated by spaces and line
+// breaks, each read as a T by the standard library (std::from_chars, which reads every text a
+// correct writer writes back to its value); false, with the numbers read so far, at anything
+// else.
+template <typename T>
+bool readNumbers(const std::string& text, std::vector<T>& numbers)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end)
+    {
+        if (*p == ' ' || *p == '\n')
+        {
+            ++p;
+            continue;
+        }
+        T value;
+        const std::from_chars_result result = std::from_chars(p, end, value);
+        if (result.ec != std::errc())
+        {
+            return false;
+        }
+        numbers.push_back(value);
+        p = result.ptr;
+    }
+    return true;
 }
 
 inline std::string readTextFile(const std::string& path)

@@ -486,29 +486,11 @@ INSTANTIATE_TEST_SUITE_P(Names, GeometryFileNames, testing::ValuesIn(kFileNameCa
 namespace
 {
 
-// The numbers of a <matrix> or <values> element, parsed as doubles by the standard library.
+// The numbers of a <matrix> or <values> element, read as doubles.
 std::vector<double> numbersOf(const XmlElement& element)
 {
     std::vector<double> numbers;
-    const char* p = element.text.data();
-    const char* const end = p + element.text.size();
-    while (p < end)
-    {
-        if (*p == ' ' || *p == '\n')
-        {
-            ++p;
-            continue;
-        }
-        double value;
-        const std::from_chars_result result = std::from_chars(p, end, value);
-        EXPECT_EQ(result.ec, std::errc()) << element.text;
-        if (result.ec != std::errc())
-        {
-            break;
-        }
-        numbers.push_back(value);
-        p = result.ptr;
-    }
+    EXPECT_TRUE(TestUtils::readNumbers(element.text, numbers)) << element.text;
     return numbers;
 }
 
