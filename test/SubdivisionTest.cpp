@@ -1760,6 +1760,10 @@ MeshPrimitivePtr polygon(int count)
 // edges).
 constexpr int MostFaceVertices = 65535;
 constexpr int MostCornersAtAVertex = 32767;
+// From level 2 on, the most vertices a face may have: OpenSubdiv weighs the point made for a face
+// at level 1 by the square of its vertex count, in an int, and 46340 * 46340 is the last square
+// that fits (46341 * 46341 is 2147488281, above 2^31 - 1).
+constexpr int MostFaceVerticesFromLevelTwo = 46340;
 
 struct BadCase
 {
@@ -1850,6 +1854,29 @@ const BadCase BadCases[] = {
      size_t(MostCornersAtAVertex + 1),
      {meshWarning("Mesh has vertex 0 in more than " + std::to_string(MostCornersAtAVertex) +
                   " face corners, more than subdivision takes - converted without refining.")}},
+    // From level 2 on, where the face points are weighed.
+    {"FaceOfAsManyVerticesAsLevelTwoWeighs",
+     [] { return polygon(MostFaceVerticesFromLevelTwo); },
+     2,
+     2 * 4 * size_t(MostFaceVerticesFromLevelTwo),
+     {}},
+    {"FaceOfTooManyVerticesForLevelTwo",
+     [] { return polygon(MostFaceVerticesFromLevelTwo + 1); },
+     2,
+     size_t(MostFaceVerticesFromLevelTwo + 1) - 2,
+     {meshWarning("Mesh has a face of " + std::to_string(MostFaceVerticesFromLevelTwo + 1) +
+                  " vertices, more than the " + std::to_string(MostFaceVerticesFromLevelTwo) +
+                  " that subdivision takes - converted without refining.")}},
+    {"FaceOfTooManyVerticesForLevelTwoRefinedOnce",
+     [] { return polygon(MostFaceVerticesFromLevelTwo + 1); },
+     1,
+     2 * size_t(MostFaceVerticesFromLevelTwo + 1),
+     {}},
+    {"VertexInAsManyCornersAsSubdivisionTakesAtLevelTwo",
+     [] { return fan(MostCornersAtAVertex); },
+     2,
+     4 * 6 * size_t(MostCornersAtAVertex),
+     {}},
     {"LevelTooHighForTheMesh",
      [] { return grid(100); },
      8,

@@ -88,8 +88,9 @@ struct SubdivisionOptions;
 //   where faces meet in more than one fan; OpenSubdiv makes them infinitely sharp)
 // - "Mesh has <k> crease edges between vertices that share no edge, the first from vertex <a> to
 //   vertex <b> - refined without them."
-// - "Mesh has a face of <n> vertices, more than the 65535 that subdivision takes - converted
-//   without refining."
+// - "Mesh has a face of <n> vertices, more than the <limit> that subdivision takes - converted
+//   without refining." (<limit> 65535 at level 1, and 46340 at level 2 and more, where OpenSubdiv
+//   weighs the point it made for each face by the square of the face's vertex count)
 // - "Mesh has vertex <v> in more than 32767 face corners, more than subdivision takes - converted
 //   without refining."
 

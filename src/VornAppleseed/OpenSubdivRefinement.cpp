@@ -220,7 +220,7 @@ std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubd
             "Subdivision level ", options.level, " would make ", refinedCount,
             " faces, more than the ", faceLimit, " that can be indexed."));
     }
-    if (!withinValenceLimits(first, vertexCount))
+    if (!withinValenceLimits(first, vertexCount, options.level))
     {
         return {};
     }
