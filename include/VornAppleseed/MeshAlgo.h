@@ -167,9 +167,22 @@ convert(const std::vector<boost::intrusive_ptr<Vorn::Object>>& samples);
 // - "Subdivision boundary rule <n> is unknown." and "Subdivision face-varying rule <n> is
 //   unknown." for a rule outside its enumeration, with a mesh to refine;
 // - "Subdivision level <l> would make <n> faces, more than the 536870911 that can be indexed.";
+// - "Subdivision level <l> would make <n> vertices, more than the 536870911 that can be
+//   indexed." (the faces within the limit: the refined level keeps every vertex of the cage, and
+//   adds one per edge and one per face at each level);
+// - "Subdivision level <l> would need about <n> bytes of memory at its peak, more than the budget
+//   of <b> bytes." when the estimate of what the refinement and its conversion take at once (from
+//   the cage's counts, the level, the samples and the variables to refine) exceeds
+//   options.memoryBudget, or the machine's memory where that is 0 (see SubdivisionOptions.h);
+//   told before anything is refined, after the face and vertex warnings above;
 // - "OpenSubdiv could not build the mesh's topology." should OpenSubdiv refuse a cage after all
 //   (what it refuses is warned about or refused before it is asked);
 // - the exceptions of convert(object), "P" and the vertex ids checked on the cage.
+// With the budget, no refinement reaches an allocation that fails inside OpenSubdiv in practice;
+// should std::bad_alloc come out of OpenSubdiv all the same (a budget above what the process can
+// get), it passes through with everything the library allocated released, but OpenSubdiv keeps
+// the level it was making: OpenSubdiv 3.5 holds a level it is refining by no owner until it is
+// whole, so its topology, up to some 2 GB for every 10^7 refined faces, stays allocated.
 VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object,
                                                 const SubdivisionOptions& options);
 
