@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -1576,6 +1577,53 @@ TEST_P(SubdivisionEntries, RefineEachSampleAsOpenSubdivDoes)
     {
         EXPECT_EQ(bitsOf(converted->get_vertex(i)), bitsOf(alone->get_vertex(i))) << i;
     }
+}
+
+// How many of `values` have a component that is infinite or not a number.
+size_t notFiniteCount(const std::vector<Imath::V3f>& values)
+{
+    return size_t(std::count_if(values.begin(), values.end(),
+                                [](const Imath::V3f& v) {
+                                    return !(std::isfinite(v.x) && std::isfinite(v.y) &&
+                                             std::isfinite(v.z));
+                                }));
+}
+
+// A cage point that is not a number spreads to every refined point whose stencil holds it, and to
+// the limit normals there and beyond: both are told, the refined points counted as OpenSubdiv
+// itself refines the cage, of the first sample and, naming it, of a key.
+TEST(Subdivision, CagePointsThatAreNotFiniteAreToldWithTheRefinedPointsTheyReach)
+{
+    RawCage raw = rawCube();
+    raw.p[0].x = std::numeric_limits<float>::quiet_NaN();
+    const Reference reference(raw, 2, openSubdivOptions());
+    const std::vector<Imath::V3f> points = reference.vertexValues(raw.p);
+    const size_t reached = notFiniteCount(points);
+    const size_t normals = notFiniteCount(reference.limitNormals(points));
+    ASSERT_GT(reached, 1u);
+    ASSERT_LT(reached, points.size());
+    const std::string pointsWarning = "has values that are not finite - 1 of 8 cage points, which "
+                                      "reach " +
+                                      std::to_string(reached) + " of " +
+                                      std::to_string(points.size()) + " refined points.";
+    const std::string normalsWarning =
+        meshWarning("Variable \"N\" has values that are not finite - " + std::to_string(normals) +
+                    " of " + std::to_string(points.size()) + " normals stored as unit directions.");
+
+    const MeshPrimitivePtr cage = meshOf(raw);
+    {
+        CapturedMessages messages;
+        refine(cage.get(), atLevel(2));
+        EXPECT_EQ(messages.lines(),
+                  (std::vector<std::string>{meshWarning("Variable \"P\" " + pointsWarning),
+                                            normalsWarning}));
+    }
+    const MeshPrimitivePtr finite = meshOf(rawCube());
+    CapturedMessages messages;
+    auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(
+        std::vector<const Vorn::Object*>{finite.get(), cage.get()}, atLevel(2)));
+    EXPECT_EQ(messages.lines().front(),
+              meshWarning("Variable \"P\" of motion sample 1 " + pointsWarning));
 }
 
 struct MotionCase

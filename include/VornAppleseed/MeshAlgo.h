@@ -83,6 +83,9 @@ struct SubdivisionOptions;
 // without faces converts as it is.
 //
 // Warned when refining, and the conversion goes on:
+// - "Variable \"P\"[ of motion sample <i>] has values that are not finite - <k> of <n> cage
+//   points, which reach <m> of <r> refined points." (the refined points are stored as they are;
+//   normals made from them are then told of, and stored, as above)
 // - "Mesh is not manifold at <e> edges and <v> vertices - refined with them made sharp." (edges
 //   of three or more faces, of faces of opposite winding or twice in one face, and the vertices
 //   where faces meet in more than one fan; OpenSubdiv makes them infinitely sharp)

@@ -21,6 +21,8 @@
 #include <opensubdiv/far/topologyRefiner.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -230,6 +232,35 @@ RefinedValues refinedValues(const VornScene::MeshPrimitive& mesh, size_t samples
     return result;
 }
 
+// Whether `p` has a component that is infinite or not a number.
+bool notFinite(const Imath::V3f& p)
+{
+    return !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+// Warns of the points of a cage's `sample` (of its first `vertexCount`, those refined) that are
+// not finite and of the refined `points` they reach, which the conversion stores as they are;
+// nothing when every point is finite. `sample` 0 is the first, whose warnings name no sample.
+void warnNotFinitePoints(const std::vector<Imath::V3f>& cage, size_t vertexCount,
+                         const std::vector<Imath::V3f>& points, size_t sample)
+{
+    const auto cageEnd = cage.begin() + std::ptrdiff_t(vertexCount);
+    const size_t cageCount = size_t(std::count_if(cage.begin(), cageEnd, notFinite));
+    if (cageCount == 0)
+    {
+        return;
+    }
+    const size_t reached = size_t(std::count_if(points.begin(), points.end(), notFinite));
+    VornAppleseed::Detail::warnUnder(
+        VornAppleseed::MeshAlgo::Detail::WarningContext,
+        VornAppleseed::MessageText::compose(
+            "Variable \"P\"",
+            sample == 0 ? std::string()
+                        : VornAppleseed::MessageText::compose(" of motion sample ", sample),
+            " has values that are not finite - ", cageCount, " of ", vertexCount,
+            " cage points, which reach ", reached, " of ", points.size(), " refined points."));
+}
+
 // The refusal of a refinement to `level` whose `count` of `what` passes the `limit` that can be
 // indexed.
 [[noreturn]] void refuseCount(int level, std::uint64_t count, const char* what, size_t limit)
@@ -329,7 +360,9 @@ std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubd
     for (size_t i = 0; i < samples.size(); ++i)
     {
         const VornScene::MeshPrimitive& sample = *samples[i];
-        const Vorn::V3fVectorDataPtr p = refinement.points(vertexPositions(sample)->readable());
+        const std::vector<Imath::V3f>& cagePoints = vertexPositions(sample)->readable();
+        const Vorn::V3fVectorDataPtr p = refinement.points(cagePoints);
+        warnNotFinitePoints(cagePoints, vertexCount, p->readable(), i);
         VornScene::MeshPrimitivePtr refined =
             new VornScene::MeshPrimitive(faces.sizes, faces.ids, "linear", p);
 

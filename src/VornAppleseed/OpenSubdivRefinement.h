@@ -12,6 +12,8 @@
 //   deformation sample."
 // - "MeshPrimitive \"<name>\" primitive variable has different interpolation than first
 //   deformation sample."
+// - "Variable \"P\"[ of motion sample <i>] has values that are not finite - <k> of <n> cage
+//   points, which reach <m> of <r> refined points."
 // - "Subdivision level <n> would make <k> faces, more than the <limit> that can be indexed."
 // - "Subdivision level <n> would make <k> vertices, more than the <limit> that can be indexed."
 // - "Subdivision level <n> would need about <k> bytes of memory at its peak, more than the budget
