@@ -1,11 +1,16 @@
 #include "Hair.h"
+#include "OutputFolder.h"
 
 #include "CaseName.h"
+#include "CurveFileReader.h"
+#include "TestFolder.h"
 
 #include "Vorn/CubicBasis.h"
 #include "Vorn/GeometricTypedData.h"
 #include "Vorn/TypedData.h"
 #include "VornScene/PrimitiveVariable.h"
+
+#include "renderer/api/object.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +18,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -233,4 +241,22 @@ TEST(Hair, NoneWithoutPositions)
     VornScene::CurvesPrimitivePtr hair = Hair::grow(*mesh);
     EXPECT_EQ(hair->numCurves(), 0u);
     EXPECT_EQ(hair->basis(), Vorn::CubicBasisf::bSpline());
+}
+
+// The hair as the example writes it (--write): a file of appleseed's version 2, which appleseed's
+// reader reads whole into the object's stored segments, Bezier windows of the B-spline hairs.
+TEST(Hair, IsWrittenAsAFileAppleseedReadsWhole)
+{
+    const foundation::auto_release_ptr<renderer::CurveObject> curves =
+        Hair::growAndConvert("quads", *twoQuads());
+    ASSERT_EQ(curves->get_curve3_count(), size_t(Hair::kHairCount) * (Hair::kHairVertices - 3));
+    const TestUtils::TestFolder folder;
+    const std::string path = folder.file("hair.binarycurve");
+    const std::uintmax_t size = OutputFolder::writeCurves(curves.ref(), path);
+    EXPECT_EQ(size, std::filesystem::file_size(path));
+
+    EXPECT_EQ(TestUtils::CurveFileReader(path).version(), 2);
+    const TestUtils::ReadSegments read = TestUtils::readSegments(path);
+    EXPECT_EQ(read.basis, int(foundation::CurveBasis::Bezier));
+    TestUtils::expectSameStrands(read.segments, TestUtils::storedSegments(curves.ref()));
 }

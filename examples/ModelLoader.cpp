@@ -12,6 +12,8 @@
 
 #include <Imath/ImathVec.h>
 
+#include <cmath>
+
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -203,6 +205,69 @@ VornScene::MeshPrimitivePtr convertMesh(const aiMesh& mesh)
     return result;
 }
 
+// The transform of `node` to the scene's root, its parents' included (column-vector).
+aiMatrix4x4 worldTransform(const aiNode* node)
+{
+    aiMatrix4x4 result;
+    for (; node; node = node->mParent)
+    {
+        result = node->mTransformation * result;
+    }
+    return result;
+}
+
+Imath::V3f toImath(const aiVector3D& v)
+{
+    return Imath::V3f(v.x, v.y, v.z);
+}
+
+// `v` normalised, or `fallback` when it has no length (or none that a float can tell).
+Imath::V3f directionOr(const Imath::V3f& v, const Imath::V3f& fallback)
+{
+    const float length = v.length();
+    return length > 0.0f && std::isfinite(length) ? v / length : fallback;
+}
+
+// Row-vector light-to-world axes for a light at `position` shining along `direction`, its +Y as
+// near `up` as it can be (world +Y, or +X when that is the direction, without an up of its own).
+Imath::M44f lightToWorld(const Imath::V3f& position, const Imath::V3f& direction,
+                         const Imath::V3f& up)
+{
+    const Imath::V3f z = -directionOr(direction, Imath::V3f(0, 0, -1));
+    Imath::V3f x = up.cross(z);
+    if (x.length() < 1e-6f)
+    {
+        x = Imath::V3f(0, 1, 0).cross(z);
+    }
+    if (x.length() < 1e-6f)
+    {
+        x = Imath::V3f(0, 0, 1).cross(z);
+    }
+    x.normalize();
+    const Imath::V3f y = z.cross(x);
+    return Imath::M44f(x.x, x.y, x.z, 0, //
+                       y.x, y.y, y.z, 0, //
+                       z.x, z.y, z.z, 0, //
+                       position.x, position.y, position.z, 1);
+}
+
+// The file, read with `steps`; throws "Cannot read model" as load() documents.
+const aiScene* read(Assimp::Importer& importer, const std::string& fileName, unsigned steps)
+{
+    if (isPlyWithoutHeaderEnd(fileName))
+    {
+        throw Vorn::Exception("Cannot read model \"" + fileName +
+                              "\": PLY header without \"end_header\".");
+    }
+    const aiScene* scene = importer.ReadFile(fileName, steps);
+    if (!scene)
+    {
+        throw Vorn::Exception("Cannot read model \"" + fileName +
+                              "\": " + importer.GetErrorString());
+    }
+    return scene;
+}
+
 } // namespace
 
 // assimp 5.2 leaks a mesh or a material when some of its readers give up on a file (those of LWO,
@@ -217,21 +282,11 @@ ModelLoader::Model ModelLoader::load(const std::string& fileName)
 {
     // No triangulation: the polygons reach the toolkit as the file has them. Points and lines go
     // to meshes of their own, which are skipped.
-    if (isPlyWithoutHeaderEnd(fileName))
-    {
-        throw Vorn::Exception("Cannot read model \"" + fileName +
-                              "\": PLY header without \"end_header\".");
-    }
-
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(
-        fileName, aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
-                      aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure);
-    if (!scene)
-    {
-        throw Vorn::Exception("Cannot read model \"" + fileName +
-                              "\": " + importer.GetErrorString());
-    }
+    const aiScene* scene =
+        read(importer, fileName,
+             aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
+                 aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure);
 
     Model model;
     for (unsigned i = 0; i < scene->mNumMeshes; ++i)
@@ -255,4 +310,46 @@ ModelLoader::Model ModelLoader::load(const std::string& fileName)
         throw Vorn::Exception("Model \"" + fileName + "\" has no polygon meshes.");
     }
     return model;
+}
+
+ModelLoader::Lights ModelLoader::loadLights(const std::string& fileName)
+{
+    // Read without moving the vertices to the world, which renames the lights, nor anything else
+    // the lights do not need.
+    Assimp::Importer importer;
+    const aiScene* scene = read(importer, fileName, aiProcess_ValidateDataStructure);
+    Lights result;
+    for (unsigned i = 0; i < scene->mNumLights; ++i)
+    {
+        const aiLight& light = *scene->mLights[i];
+        Light converted;
+        switch (light.mType)
+        {
+        case aiLightSource_POINT:
+            converted.kind = Light::Kind::Point;
+            break;
+        case aiLightSource_SPOT:
+            converted.kind = Light::Kind::Spot;
+            break;
+        case aiLightSource_DIRECTIONAL:
+            converted.kind = Light::Kind::Directional;
+            break;
+        default:
+            ++result.skipped;
+            continue;
+        }
+        converted.name = light.mName.C_Str();
+        const aiMatrix4x4 world = worldTransform(scene->mRootNode->FindNode(light.mName));
+        const aiMatrix3x3 turn(world);
+        converted.lightToWorld =
+            lightToWorld(toImath(world * light.mPosition), toImath(turn * light.mDirection),
+                         toImath(turn * light.mUp));
+        converted.colour =
+            Imath::Color3f(light.mColorDiffuse.r, light.mColorDiffuse.g, light.mColorDiffuse.b);
+        const float degreesPerRadian = float(180.0 / 3.14159265358979323846);
+        converted.innerConeDegrees = light.mAngleInnerCone * degreesPerRadian;
+        converted.outerConeDegrees = light.mAngleOuterCone * degreesPerRadian;
+        result.lights.push_back(std::move(converted));
+    }
+    return result;
 }

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <Imath/ImathColor.h>
+#include <Imath/ImathMatrix.h>
 #include <Imath/ImathVec.h>
 
 #include <unistd.h>
@@ -166,6 +168,115 @@ TEST_F(ModelLoaderTest, SkipsPointsAndLines)
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.skippedMeshes, 2u);
     EXPECT_EQ(model.meshes[0].primitive->verticesPerFace()->readable(), std::vector<int>{4});
+}
+
+// --- Lights ------------------------------------------------------------------------------------
+
+// The installed models' lights, worked out from the files: Collada lights shine along their
+// node's -Z; assimp turns a Z-up file's (x, y, z) to (x, z, -y) and scales a file by its unit.
+struct FileLight
+{
+    const char* name;
+    ModelLoader::Light::Kind kind;
+    Imath::V3f position;
+    Imath::V3f direction;
+};
+
+struct LightFileCase
+{
+    const char* name;
+    const char* file;
+    std::vector<FileLight> lights;
+    std::size_t skipped;
+};
+
+void PrintTo(const LightFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const LightFileCase kLightFiles[] = {
+    // A directional light in centimetres, turned about Z, Y and X by -12.8709, -191.679 and
+    // -45.6358 degrees: -Z becomes (-0.297235, -0.665418, 0.684741).
+    {"Duck",
+     "Collada/duck.dae",
+     {{"directionalLight1", ModelLoader::Light::Kind::Directional,
+       Imath::V3f(1.48654f, 1.83672f, -2.92179f), Imath::V3f(-0.297235f, -0.665418f, 0.684741f)}},
+     0},
+    // Blender's lights of every kind in a Z-up file, none turned: all shine down, along -Y. The
+    // hemisphere light is ambient.
+    {"EveryKind",
+     "Collada/lights.dae",
+     {{"Lamp", ModelLoader::Light::Kind::Point, Imath::V3f(0, 1, -1), Imath::V3f(0, -1, 0)},
+      {"Sun", ModelLoader::Light::Kind::Directional, Imath::V3f(7.076701f, 5.147222f, 5.572294f),
+       Imath::V3f(0, -1, 0)},
+      {"Spot", ModelLoader::Light::Kind::Spot, Imath::V3f(8.888217f, 5.336025f, 5.016863f),
+       Imath::V3f(0, -1, 0)},
+      {"Area", ModelLoader::Light::Kind::Point, Imath::V3f(8.063721f, 5.273283f, 4.19857f),
+       Imath::V3f(0, -1, 0)}},
+     1},
+    {"NoLights", "OFF/Cube.off", {}, 0},
+};
+
+class ModelLoaderLightsTest : public ::testing::TestWithParam<LightFileCase>
+{
+};
+
+TEST_P(ModelLoaderLightsTest, PlacesEachLightAtItsNodeShiningAlongMinusZ)
+{
+    const LightFileCase& c = GetParam();
+    const std::string path = std::string(VORN_TEST_MODELS) + "/" + c.file;
+    if (!std::filesystem::exists(path))
+    {
+        GTEST_SKIP() << path << " is not installed";
+    }
+    const ModelLoader::Lights lights = ModelLoader::loadLights(path);
+    EXPECT_EQ(lights.skipped, c.skipped);
+    ASSERT_EQ(lights.lights.size(), c.lights.size());
+    for (std::size_t i = 0; i < c.lights.size(); ++i)
+    {
+        const ModelLoader::Light& light = lights.lights[i];
+        const FileLight& expected = c.lights[i];
+        SCOPED_TRACE(expected.name);
+        EXPECT_EQ(light.name, expected.name);
+        EXPECT_EQ(light.kind, expected.kind);
+        const Imath::M44f& m = light.lightToWorld;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(m[3][axis], expected.position[axis], 1e-5f);
+            EXPECT_NEAR(-m[2][axis], expected.direction[axis], 1e-5f);
+        }
+        // Orthonormal, right-handed axes: nothing but a turn.
+        const Imath::V3f x(m[0][0], m[0][1], m[0][2]), y(m[1][0], m[1][1], m[1][2]),
+            z(m[2][0], m[2][1], m[2][2]);
+        EXPECT_NEAR(x.length(), 1.0f, 1e-6f);
+        EXPECT_NEAR(y.length(), 1.0f, 1e-6f);
+        EXPECT_NEAR(x.dot(y), 0.0f, 1e-6f);
+        EXPECT_NEAR((x.cross(y) - z).length(), 0.0f, 1e-6f);
+        EXPECT_EQ(light.colour, Imath::Color3f(1.0f));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ModelLoaderLightsTest, ::testing::ValuesIn(kLightFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModelLoaderLights, SpotConeAnglesInDegrees)
+{
+    const std::string path = std::string(VORN_TEST_MODELS) + "/Collada/lights.dae";
+    if (!std::filesystem::exists(path))
+    {
+        GTEST_SKIP() << path << " is not installed";
+    }
+    // The file's falloff angle is 45 degrees.
+    const ModelLoader::Light spot = ModelLoader::loadLights(path).lights.at(2);
+    ASSERT_EQ(spot.kind, ModelLoader::Light::Kind::Spot);
+    EXPECT_NEAR(spot.innerConeDegrees, 45.0f, 1e-4f);
+    EXPECT_GE(spot.outerConeDegrees, spot.innerConeDegrees);
+}
+
+TEST(ModelLoaderLights, RefusesAFileItCannotRead)
+{
+    EXPECT_THROW(ModelLoader::loadLights(testFolder() + "absent.dae"), Vorn::Exception);
 }
 
 struct BadFileCase

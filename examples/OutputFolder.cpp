@@ -137,7 +137,8 @@ void OutputFolder::prepare(const std::string& folder)
     std::remove(probe.c_str());
 }
 
-std::vector<std::string> OutputFolder::meshFileNames(const std::vector<std::string>& meshNames)
+std::vector<std::string> OutputFolder::meshFileNames(const std::vector<std::string>& meshNames,
+                                                     const std::string& extension)
 {
     std::map<std::string, int> uses;
     std::vector<std::string> fileNames;
@@ -154,7 +155,7 @@ std::vector<std::string> OutputFolder::meshFileNames(const std::vector<std::stri
         {
             stem += "~" + std::to_string(use);
         }
-        fileNames.push_back(stem + ".obj");
+        fileNames.push_back(stem + extension);
     }
     return fileNames;
 }

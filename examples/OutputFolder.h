@@ -2,7 +2,8 @@
 #define VORNAPPLESEED_EXAMPLES_OUTPUTFOLDER_H
 
 // The folder that the example writes converted geometry to (--write DIR), with appleseed's own
-// writers: each mesh object as Wavefront OBJ, the hair as a .binarycurve file.
+// writers: each mesh object as Wavefront OBJ or as appleseed's .binarymesh (--format), the hair as
+// a .binarycurve file.
 //
 // File names. A mesh's name comes from the model file, so it may hold anything; its file name is
 // made from it so that it always names a file directly inside the folder, never the same file as
@@ -14,9 +15,9 @@
 // - the second, third, ... mesh whose name so far equals an earlier one's, letters compared
 //   without regard to case (so that files stay apart where the file system ignores it), gets "~2",
 //   "~3", ... appended ('~' appears nowhere else, being written "%7E");
-// - then ".obj".
-// The OBJ file names its object after the mesh, each line break (CR or LF) replaced by a space;
-// an empty name gives the file's name without ".obj". The hair's file is "hair.binarycurve".
+// - then the format's extension, ".obj" or ".binarymesh".
+// The file names its object after the mesh, each line break (CR or LF) replaced by a space; an
+// empty name gives the file's name without its extension. The hair's file is "hair.binarycurve".
 //
 // Errors: Vorn::Exception, one line each.
 // - "Cannot write to \"<folder>\": it is not a folder." (something else has that path)
@@ -43,15 +44,17 @@ namespace OutputFolder
 // even to root. Throws as listed above.
 void prepare(const std::string& folder);
 
-// The file name of each mesh named `meshNames`, in order, by the rules above.
-std::vector<std::string> meshFileNames(const std::vector<std::string>& meshNames);
+// The file name of each mesh named `meshNames`, in order, by the rules above, with `extension`
+// (".obj" or ".binarymesh") at the end.
+std::vector<std::string> meshFileNames(const std::vector<std::string>& meshNames,
+                                       const std::string& extension);
 
-// The name the OBJ file gives the object of mesh `meshName` written to `fileName`.
+// The name the file gives the object of mesh `meshName` written to `fileName`.
 std::string objectName(const std::string& meshName, const std::string& fileName);
 
-// Write `mesh` (as `objectName`) or `curves` to `path`, replacing any file there, and return the
-// size of the file written. A write that fails leaves no file under `path` and throws the writer's
-// message.
+// Write `mesh` (as `objectName`, in the format of the path's extension) or `curves` to `path`,
+// replacing any file there, and return the size of the file written. A write that fails leaves
+// what was under `path` as it was (nothing, for a new file) and throws the writer's message.
 std::uintmax_t writeMesh(const renderer::MeshObject& mesh, const std::string& objectName,
                          const std::string& path);
 std::uintmax_t writeCurves(const renderer::CurveObject& curves, const std::string& path);

@@ -60,7 +60,14 @@ class OutputFileNames : public testing::TestWithParam<FileNameCase>
 
 TEST_P(OutputFileNames, AreSafeUniqueAndReadable)
 {
-    EXPECT_EQ(OutputFolder::meshFileNames(GetParam().meshNames), GetParam().fileNames);
+    EXPECT_EQ(OutputFolder::meshFileNames(GetParam().meshNames, ".obj"), GetParam().fileNames);
+    // The same stems with appleseed's own extension.
+    std::vector<std::string> binaryMeshNames;
+    for (const std::string& fileName : GetParam().fileNames)
+    {
+        binaryMeshNames.push_back(fileName.substr(0, fileName.size() - 4) + ".binarymesh");
+    }
+    EXPECT_EQ(OutputFolder::meshFileNames(GetParam().meshNames, ".binarymesh"), binaryMeshNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputFileNames, testing::ValuesIn(FileNameCases), CaseName());
@@ -83,7 +90,8 @@ TEST(OutputFolder, FileNamesOfEveryByteStayInTheFolderAndApart)
             }
         }
     }
-    const std::vector<std::string> fileNames = OutputFolder::meshFileNames(names);
+    // The longer of the two extensions.
+    const std::vector<std::string> fileNames = OutputFolder::meshFileNames(names, ".binarymesh");
     ASSERT_EQ(fileNames.size(), names.size());
     std::set<std::string> folded;
     for (const std::string& fileName : fileNames)
@@ -104,4 +112,5 @@ TEST(OutputFolder, ObjectNamesHoldNoLineBreaks)
     EXPECT_EQ(OutputFolder::objectName("a/b c", "a%2Fb%20c.obj"), "a/b c");
     EXPECT_EQ(OutputFolder::objectName("two\r\nlines\n", "two%0D%0Alines%0A.obj"), "two  lines ");
     EXPECT_EQ(OutputFolder::objectName("", "unnamed~2.obj"), "unnamed~2");
+    EXPECT_EQ(OutputFolder::objectName("", "unnamed.binarymesh"), "unnamed");
 }

@@ -12,7 +12,9 @@
 #   <CASE>.holds    every entry FOLDER must hold after the run, and nothing else (folders with
 #                   "/" at the end): nothing written elsewhere, nothing left half-written;
 #   <CASE>.written  files of FOLDER that the run wrote (so none holds "old" any more), each of
-#                   which standard output must name on a line "  FOLDER/<file>: <its size> bytes".
+#                   which standard output must name on a line "  FOLDER/<file>: <its size> bytes";
+#                   a .binarycurve or .binarymesh file must start as appleseed's own version of
+#                   its format does (curves 2, meshes 3).
 
 if(FOLDER)
     file(REMOVE_RECURSE ${FOLDER})
@@ -68,6 +70,21 @@ if(FOLDER)
             file(READ ${FOLDER}/${file} head LIMIT 4)
             if(head STREQUAL "old")
                 string(APPEND failures "${FOLDER}/${file} was not replaced\n")
+            endif()
+            # The signature and the little-endian version, in hexadecimal.
+            set(expected_head "")
+            if(file MATCHES "\\.binarycurve$")
+                set(expected_head "42494e41525943555256450200")
+            elseif(file MATCHES "\\.binarymesh$")
+                set(expected_head "42494e4152594d4553480300")
+            endif()
+            if(expected_head)
+                string(LENGTH ${expected_head} digits)
+                math(EXPR bytes "${digits} / 2")
+                file(READ ${FOLDER}/${file} head LIMIT ${bytes} HEX)
+                if(NOT head STREQUAL expected_head)
+                    string(APPEND failures "${FOLDER}/${file} starts with ${head}, not ${expected_head}\n")
+                endif()
             endif()
             file(SIZE ${FOLDER}/${file} size)
             set(line "  ${FOLDER}/${file}: ${size} bytes")

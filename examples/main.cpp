@@ -3,16 +3,19 @@
 // It loads the polygon meshes of a model file (any format assimp reads), gives each a second,
 // moved motion sample and converts it into an appleseed mesh object with deformation keys (with
 // --subdivide, refined as a Catmull-Clark cage first); grows hairs over the first mesh and
-// converts them into a curve object; with --write, writes the converted meshes and the hair to a
-// folder through appleseed's writers. Then it converts a thin-lens camera, a moving transform, an
-// OSL network with a component connection, colours and textures, and renders the tiles of a small
-// frame through the progress callback with the log target registered. The report goes to standard
-// output; a failure is one line on standard error and a non-zero exit.
+// converts them into a curve object; with --write, writes the converted meshes (as OBJ, or with
+// --format binarymesh as appleseed's own .binarymesh) and the hair to a folder through appleseed's
+// writers. Then it converts a thin-lens camera, a moving transform, an OSL network with a
+// component connection, colours and textures, the model's lights and a sun with a sky, and
+// renders the tiles of a small frame through the progress callback with the log target
+// registered. The report goes to standard output; a failure is one line on standard error and a
+// non-zero exit.
 //
-// The meshes are in Meshes.cpp, the hair in Hair.cpp, the output folder in OutputFolder.cpp; the
-// command line and the rest are here.
+// The meshes are in Meshes.cpp, the hair in Hair.cpp, the lights in Lights.cpp, the output folder
+// in OutputFolder.cpp; the command line and the rest are here.
 
 #include "Hair.h"
+#include "Lights.h"
 #include "Meshes.h"
 #include "ModelLoader.h"
 #include "OutputFolder.h"
@@ -72,7 +75,8 @@ const char* const kDefaultModel = VORNAPPLESEED_EXAMPLE_MODEL;
 
 void printUsage(std::ostream& out)
 {
-    out << "Usage: vornappleseed-example [--subdivide LEVEL] [model-file] [--write DIR]\n"
+    out << "Usage: vornappleseed-example [--subdivide LEVEL] [model-file]\n"
+           "           [--write DIR [--format obj|binarymesh]]\n"
            "       vornappleseed-example --help\n"
            "\n"
            "Plays a renderer back-end translating a scene with VornAppleseed. It loads the\n"
@@ -93,26 +97,34 @@ void printUsage(std::ostream& out)
            "where \"N\" is missing or unusable), their vertex widths tapering to the tips,\n"
            "and become an appleseed curve object.\n"
            "Last, a thin-lens camera, a moving transform, an OSL network with a component\n"
-           "connection, colours and textures are converted, and the tiles of a small frame are\n"
-           "rendered through the progress callback with the log target registered.\n"
+           "connection, colours and textures are converted; the model file's point, spot and\n"
+           "directional lights (or, for a file without any, a point light above the meshes) and\n"
+           "a sun bound to a Hosek sky become appleseed lights and the scene's environment; and\n"
+           "the tiles of a small frame are rendered through the progress callback with the log\n"
+           "target registered.\n"
            "\n"
-           "With --write DIR, each converted mesh is written to DIR as Wavefront OBJ by\n"
-           "appleseed's mesh writer (its base pose: the first motion sample), and the hair to\n"
-           "DIR/hair.binarycurve by appleseed's curve writer. DIR and any missing parents are\n"
+           "With --write DIR, each converted mesh is written to DIR by appleseed's mesh writer\n"
+           "(its base pose: the first motion sample), as Wavefront OBJ or, with --format\n"
+           "binarymesh, as appleseed's own .binarymesh (--format obj is the default), and the\n"
+           "hair to DIR/hair.binarycurve by appleseed's curve writer (version 2: joined\n"
+           "segments one strand, in LZ4 blocks). DIR and any missing parents are\n"
            "created first, and DIR must take new files, before anything else is done. A mesh's\n"
            "file is named after it, made safe: every byte but ASCII letters, digits, '-', '_'\n"
            "and '.' is written %XX (hexadecimal, as in URLs), and so is a leading '.'; an empty\n"
            "name becomes \"unnamed\"; a name is cut to 200 bytes so written; a name met again\n"
            "(letters compared without regard to case) gets \"~2\", \"~3\", ... in the model's\n"
-           "order; then \".obj\". So \"a/b\" is \"a%2Fb.obj\", \"..\" is \"%2E..obj\", and two\n"
-           "meshes \"Body\" give \"Body.obj\" and \"Body~2.obj\". Existing files of those names\n"
-           "are replaced; a file that cannot be written leaves nothing under its name.\n"
+           "order; then \".obj\" (or \".binarymesh\"). So \"a/b\" is \"a%2Fb.obj\", \"..\" is\n"
+           "\"%2E..obj\", and two meshes \"Body\" give \"Body.obj\" and \"Body~2.obj\". Existing\n"
+           "files of those names are replaced; a file that cannot be written leaves what was\n"
+           "under its name as it was (nothing, for a new one).\n"
            "\n"
            "Prints: per mesh its faces, triangles, vertices, normals, uvs and motion keys; the\n"
            "conversion throughput in faces per second; the hairs, their curve object and its\n"
            "throughput in segments per second; with --write, each file written with its size in\n"
            "bytes; the camera's model and parameters; the transform sequence; the shader group's\n"
-           "layers and connections; the colours and textures; the progress lines; the warnings.\n"
+           "layers and connections; the colours and textures; each light's model, position and\n"
+           "direction and parameters, and the sky's entities and parameters; the progress lines;\n"
+           "the warnings.\n"
            "\n"
            "A mesh that the library refuses is reported with the reason on its line, and the\n"
            "other meshes go on.\n"
@@ -168,9 +180,10 @@ void printParameters(const renderer::ParamArray& params, const char* indent)
     }
 }
 
-// Writes every converted mesh and the hair to `folder` and reports each file with its size.
-void writeGeometry(const std::string& folder, const Meshes::Conversion& conversion,
-                   const renderer::CurveObject& hair)
+// Writes every converted mesh (its file name ending in `extension`, which picks the format) and the
+// hair to `folder`, and reports each file with its size.
+void writeGeometry(const std::string& folder, const std::string& extension,
+                   const Meshes::Conversion& conversion, const renderer::CurveObject& hair)
 {
     std::cout << "Written to " << folder << "\n";
     std::vector<std::string> names;
@@ -178,7 +191,7 @@ void writeGeometry(const std::string& folder, const Meshes::Conversion& conversi
     {
         names.push_back(mesh.name);
     }
-    const std::vector<std::string> fileNames = OutputFolder::meshFileNames(names);
+    const std::vector<std::string> fileNames = OutputFolder::meshFileNames(names, extension);
     for (size_t i = 0; i < conversion.meshes.size(); ++i)
     {
         const Meshes::Converted& mesh = conversion.meshes[i];
@@ -346,8 +359,8 @@ private:
     VornAppleseed::VornLogTarget* m_target;
 };
 
-// The command line: [--subdivide LEVEL] [model-file] [--write DIR] in any order, or --help alone.
-// False for anything else.
+// The command line: [--subdivide LEVEL] [model-file] [--write DIR] [--format obj|binarymesh] in any
+// order (--format only with --write), or --help alone. False for anything else.
 struct CommandLine
 {
     bool help = false;
@@ -356,6 +369,9 @@ struct CommandLine
     VornAppleseed::SubdivisionOptions subdivision;
     // Empty without --write.
     std::string folder;
+    // The extension of the meshes' files, which picks their format: ".obj" unless --format
+    // binarymesh (empty while parsing until --format).
+    std::string extension;
 
     bool parse(const std::vector<std::string>& args)
     {
@@ -385,6 +401,15 @@ struct CommandLine
                     return false;
                 }
             }
+            else if (args[i] == "--format" && extension.empty() && i + 1 < args.size())
+            {
+                const std::string& format = args[++i];
+                if (format != "obj" && format != "binarymesh")
+                {
+                    return false;
+                }
+                extension = "." + format;
+            }
             else if (args[i].empty() || args[i][0] != '-')
             {
                 fileName = args[i];
@@ -394,6 +419,14 @@ struct CommandLine
             {
                 return false;
             }
+        }
+        if (extension.empty())
+        {
+            extension = ".obj";
+        }
+        else if (folder.empty())
+        {
+            return false;
         }
         return files <= 1;
     }
@@ -422,12 +455,15 @@ int run(const CommandLine& commandLine)
             Hair::growAndConvert(model.meshes.front().name, *model.meshes.front().primitive);
         if (!commandLine.folder.empty())
         {
-            writeGeometry(commandLine.folder, conversion, hair.ref());
+            writeGeometry(commandLine.folder, commandLine.extension, conversion, hair.ref());
         }
         convertCamera();
         convertTransform();
         convertMaterial();
         createEntities();
+        foundation::auto_release_ptr<renderer::Scene> scene = renderer::SceneFactory::create();
+        renderer::LightContainer lights;
+        Lights::convert(commandLine.fileName, model, *scene, lights);
         render();
     }
     catch (const std::exception& e)
@@ -461,7 +497,8 @@ int main(int argc, char** argv)
     if (!commandLine.parse(std::vector<std::string>(argv + 1, argv + argc)))
     {
         std::cerr << "error: expected one model file at most, and no option but --help, "
-                     "--subdivide LEVEL (a whole number) or --write DIR\n";
+                     "--subdivide LEVEL (a whole number), --write DIR or, with it, --format "
+                     "obj|binarymesh\n";
         return 2;
     }
     if (commandLine.help)

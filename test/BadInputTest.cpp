@@ -9,6 +9,8 @@
 #include "GlobalLocale.h"
 #include "MeshRefusalCases.h"
 #include "MeshTestUtils.h"
+#include "ModelInputCases.h"
+#include "ModelInputTestUtils.h"
 #include "ParamArrayTestUtils.h"
 #include "RefusalCases.h"
 #include "SampleTimeCases.h"
@@ -18,6 +20,8 @@
 #include "VornAppleseed/ColorAlgo.h"
 #include "VornAppleseed/CurvesAlgo.h"
 #include "VornAppleseed/EntityAlgo.h"
+#include "VornAppleseed/EnvironmentAlgo.h"
+#include "VornAppleseed/LightAlgo.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
@@ -40,7 +44,11 @@
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/camera.h"
 #include "renderer/api/color.h"
+#include "renderer/api/environment.h"
+#include "renderer/api/environmentedf.h"
+#include "renderer/api/environmentshader.h"
 #include "renderer/api/frame.h"
+#include "renderer/api/light.h"
 #include "renderer/api/log.h"
 #include "renderer/api/object.h"
 #include "renderer/api/rendering.h"
@@ -114,7 +122,11 @@ TEST_P(BadInputTest, IsRefusedOrReportedAndLeavesNothingBehind)
     // own: asked here, so that counts do not depend on which rows ran before.
     renderer::Camera::get_class_uid();
     renderer::ColorEntity::get_class_uid();
+    renderer::Environment::get_class_uid();
+    renderer::EnvironmentEDF::get_class_uid();
+    renderer::EnvironmentShader::get_class_uid();
     renderer::Frame::get_class_uid();
+    renderer::Light::get_class_uid();
     renderer::Shader::get_class_uid();
     renderer::ShaderConnection::get_class_uid();
     renderer::ShaderGroup::get_class_uid();
@@ -697,6 +709,89 @@ std::vector<BadInput> entityNameCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(EntityNames, BadInputTest, testing::ValuesIn(entityNameCases()),
+                         TestUtils::CaseName());
+
+// --- Lights and environments
+// ---------------------------------------------------------------------
+
+// A conversion into containers that already hold one colour and a scene that already holds an
+// environment EDF, its shader and the environment: a refusal leaves all of them as they were.
+BadInput convertModel(const char* name, ModelInputCases::Family family,
+                      VornScene::ConstShaderPtr shader, const std::string& entityName,
+                      const std::string& thrown, Strings messages = {}, size_t entities = 0)
+{
+    struct Held
+    {
+        renderer::ColorContainer colours;
+        foundation::auto_release_ptr<renderer::Scene> scene = renderer::SceneFactory::create();
+    };
+    const auto held = std::make_shared<Held>();
+    VornAppleseed::ColorAlgo::createColorEntity(held->colours, Imath::Color3f(1, 0, 0), "held");
+    VornAppleseed::EnvironmentAlgo::convert(
+        ModelInputTestUtils::makeShader("constant_environment_edf", "environment").get(), "held",
+        Imath::M44f(), *held->scene);
+    const renderer::Environment* environment = held->scene->get_environment();
+    return {name,
+            [family, shader, entityName, held]
+            {
+                if (family == ModelInputCases::Family::Light)
+                {
+                    dispose(VornAppleseed::LightAlgo::convert(shader.get(), entityName,
+                                                              Imath::M44f(), held->colours));
+                }
+                else
+                {
+                    VornAppleseed::EnvironmentAlgo::convert(shader.get(), entityName, Imath::M44f(),
+                                                            *held->scene);
+                }
+            },
+            thrown,
+            std::move(messages),
+            entities,
+            {shader},
+            [held, environment, thrown]
+            {
+                // What a refusal must leave: the one colour, the held environment and its two
+                // entities, and no colour, texture or instance of the scene's.
+                const renderer::Scene& scene = *held->scene;
+                const bool refused = thrown != NoException;
+                return held->colours.size() == 1 &&
+                       (!refused ||
+                        (scene.environment_edfs().size() == 1 &&
+                         scene.environment_shaders().size() == 1 &&
+                         scene.get_environment() == environment && scene.colors().empty() &&
+                         scene.textures().empty() && scene.texture_instances().empty()));
+            }};
+}
+
+std::vector<BadInput> modelCases()
+{
+    std::vector<BadInput> result;
+    for (const RefusalCases::ModelRefusal& c : RefusalCases::modelRefusals())
+        result.push_back(convertModel(c.name, c.family, c.shader, c.entityName, c.message));
+
+    // Parameters left out are warned about, and the conversion goes on: one light, or an EDF, its
+    // shader and the environment.
+    using ModelInputTestUtils::makeShader;
+    result.push_back(convertModel(
+        "LightParameterOfNoInput", ModelInputCases::Family::Light,
+        makeShader("point_light", "light", {{"radius", new Vorn::FloatData(1.0f)}}), "key",
+        NoException,
+        {"WARNING : LightAlgo::convert : Light \"key\" of model point_light has no input "
+         "\"radius\": ignored."},
+        1));
+    result.push_back(convertModel(
+        "EnvironmentValueOfAnotherKind", ModelInputCases::Family::EnvironmentEDF,
+        makeShader("hosek_environment_edf", "environment",
+                   {{"sun_theta", new Vorn::StringData("high")}}),
+        "sky", NoException,
+        {"WARNING : EnvironmentAlgo::convert : Environment \"sky\" input \"sun_theta\" takes a "
+         "number (FloatData, DoubleData or IntData), not StringData: left to its default."},
+        3));
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(LightsAndEnvironments, BadInputTest, testing::ValuesIn(modelCases()),
                          TestUtils::CaseName());
 
 // --- Render feedback

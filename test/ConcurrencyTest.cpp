@@ -14,6 +14,8 @@
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
 #include "VornAppleseed/CurvesAlgo.h"
+#include "VornAppleseed/EnvironmentAlgo.h"
+#include "VornAppleseed/LightAlgo.h"
 #include "VornAppleseed/MotionAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
 #include "VornAppleseed/ParameterAlgo.h"
@@ -35,10 +37,13 @@
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/camera.h"
 #include "renderer/api/color.h"
+#include "renderer/api/environmentedf.h"
 #include "renderer/api/frame.h"
+#include "renderer/api/light.h"
 #include "renderer/api/log.h"
 #include "renderer/api/object.h"
 #include "renderer/api/rendering.h"
+#include "renderer/api/scene.h"
 #include "renderer/api/shadergroup.h"
 #include "renderer/api/utility.h"
 
@@ -69,6 +74,9 @@ struct Scene
     std::vector<Vorn::ConstObjectPtr> cages;
     VornScene::CameraPtr camera;
     VornScene::ShaderNetworkPtr network;
+    // A spot light with a colour, and a lat-long sky with a map and a colour of its own.
+    VornScene::ShaderPtr light;
+    VornScene::ShaderPtr sky;
 
     Scene()
     {
@@ -115,6 +123,14 @@ struct Scene
             VornScene::ShaderNetwork::Parameter("texture", "out"),
             VornScene::ShaderNetwork::Parameter("surface", "Cs.r")));
         network->setOutput(VornScene::ShaderNetwork::Parameter("surface"));
+
+        light = new VornScene::Shader("spot_light", "as:light");
+        light->parameters()["intensity"] = new Vorn::Color3fData(Imath::Color3f(1, 0.8f, 0.6f));
+        light->parameters()["inner_angle"] = new Vorn::FloatData(25.0f);
+        light->parameters()["cast_shadows"] = new Vorn::BoolData(false);
+        sky = new VornScene::Shader("latlong_map_environment_edf", "environment");
+        sky->parameters()["radiance"] = new Vorn::StringData("maps/sky.exr");
+        sky->parameters()["radiance_multiplier"] = new Vorn::DoubleData(2.5);
     }
 };
 
@@ -212,6 +228,19 @@ std::string convertScene(const Scene& scene)
     }
     out << VornAppleseed::ColorAlgo::createColorEntity(colours, Imath::Color3f(0.18f), "grey").first
         << "\n";
+
+    const Imath::M44f placed = Imath::M44f().setTranslation(Imath::V3f(1, 2, 3));
+    const auto_release_ptr<renderer::Light> light(
+        VornAppleseed::LightAlgo::convert(scene.light.get(), "key", placed, colours));
+    out << light->get_model() << " " << light->get_transform().get_local_to_parent()(1, 3) << "\n";
+    for (const std::string& entry : ParamArrayTestUtils::entries(light->get_parameters()))
+        out << entry << "\n";
+    const auto_release_ptr<renderer::Scene> sky = renderer::SceneFactory::create();
+    const renderer::EnvironmentEDF* edf =
+        VornAppleseed::EnvironmentAlgo::convert(scene.sky.get(), "sky", placed, *sky);
+    out << edf->get_name() << " " << sky->textures().size() << "\n";
+    for (const std::string& entry : ParamArrayTestUtils::entries(edf->get_parameters()))
+        out << entry << "\n";
     return out.str();
 }
 
@@ -351,6 +380,10 @@ struct WarningScene
     VornScene::CurvesPrimitivePtr oddBasis;
     VornScene::ShaderNetworkPtr ghostInput =
         ShaderNetworkTestUtils::makeNetwork({"surface"}, {"ghost.out->surface.Cs"}, "surface.out");
+    // A light with a parameter of no input and one of the wrong kind, beside a number to write;
+    // a sky of no model of appleseed's.
+    VornScene::ShaderPtr oddLight = new VornScene::Shader("point_light", "light");
+    VornScene::ShaderPtr unknownSky = new VornScene::Shader("physical_sky", "environment");
 
     WarningScene()
     {
@@ -368,6 +401,9 @@ struct WarningScene
                                  0, 3);
         oddBasis = CurvesTestUtils::makeCurves({4}, Vorn::CubicBasisf(matrix, 2),
                                                CurvesTestUtils::wave(4));
+        oddLight->parameters()["radius"] = new Vorn::FloatData(1.0f);
+        oddLight->parameters()["intensity"] = new Vorn::BoolData(true);
+        oddLight->parameters()["exposure"] = new Vorn::DoubleData(0.1);
     }
 };
 
@@ -422,6 +458,17 @@ std::vector<std::string> warnAndRefuse(const WarningScene& scene)
             auto_release_ptr<renderer::ShaderGroup>(
                 VornAppleseed::ShaderNetworkAlgo::convert(scene.ghostInput.get()));
         }));
+    renderer::ColorContainer colours;
+    const auto_release_ptr<renderer::Light> light(
+        VornAppleseed::LightAlgo::convert(scene.oddLight.get(), "key", Imath::M44f(), colours));
+    refusals.push_back(light->get_parameters().get("exposure"));
+    refusals.push_back(exceptionText(
+        [&]
+        {
+            const auto_release_ptr<renderer::Scene> sky = renderer::SceneFactory::create();
+            VornAppleseed::EnvironmentAlgo::convert(scene.unknownSky.get(), "sky", Imath::M44f(),
+                                                    *sky);
+        }));
     return refusals;
 }
 
@@ -447,6 +494,12 @@ TEST(Concurrency, FirstWarningsAndRefusalsOnSixteenThreadsAtOnceReadAsAlone)
         "TransformAlgo::makeTransformSequence : 2 times but only 1 matrices",
         "Shader network connection \"ghost.out\" -> \"surface.Cs\" comes from unknown shader "
         "\"ghost\".",
+        // Not a refusal: the light's one number, written on every thread at once too.
+        "0.1",
+        "Environment model \"physical_sky\" is not one of appleseed's: constant_environment_edf, "
+        "constant_hemisphere_environment_edf, gradient_environment_edf, hosek_environment_edf, "
+        "latlong_map_environment_edf, mirrorball_map_environment_edf, osl_environment_edf, "
+        "preetham_environment_edf.",
     };
     std::vector<std::string> expectedWarnings = {
         MeshTestUtils::meshWarning(
@@ -460,6 +513,11 @@ TEST(Concurrency, FirstWarningsAndRefusalsOnSixteenThreadsAtOnceReadAsAlone)
         CurvesTestUtils::curvesWarning("Curves are not deformation-blurred: only motion sample 1 "
                                        "(time 0.333333, the nearest the shutter's middle) is "
                                        "converted."),
+        "WARNING : LightAlgo::convert : Light \"key\" input \"intensity\" takes a number, a "
+        "colour or an entity name (FloatData, DoubleData, IntData, Color3fData or StringData), not "
+        "BoolData: left to its default.",
+        "WARNING : LightAlgo::convert : Light \"key\" of model point_light has no input "
+        "\"radius\": ignored.",
     };
 #if VORNAPPLESEED_TEST_OPENSUBDIV
     expectedWarnings.push_back(

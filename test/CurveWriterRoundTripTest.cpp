@@ -1,8 +1,10 @@
-// Curves converted by the library, written by appleseed's curve writer and read back by a reader of
-// the file format's own (CurveFileReader.h): every segment that the curve object stores must come
-// back as a strand of its own, in a block of the basis of the stored data (linear, or Bezier for
-// every cubic basis, which the object stores in Bezier form), with the object's control points,
-// widths, opacities and colours bit for bit.
+// Curves converted by the library, written by appleseed's curve writer and read back as appleseed's
+// reader reads them, by a model of it written on the file format's own terms (CurveFileReader.h):
+// the file must be of version 2 and hold one block, of the basis of the stored data (linear, or
+// Bezier for every cubic basis, which the object stores in Bezier form), whose strands cut by that
+// basis give back every segment that the curve object stores, with its control points, widths,
+// opacities and colours bit for bit; and it must be no larger than appleseed's own writer would
+// make it, segments that join exactly sharing a strand.
 
 #include "VornAppleseed/CurvesAlgo.h"
 
@@ -193,17 +195,24 @@ TEST_P(CurveWriterRoundTrip, TheReaderGetsBackEverySegment)
     const TestFolder folder;
     const std::string path = folder.file("curves.binarycurve");
     ASSERT_TRUE(renderer::CurveObjectWriter::write(object.ref(), path.c_str()));
-    const std::vector<CurveBlock> blocks = CurveFileReader(path).read();
-    ASSERT_EQ(blocks.size(), 1u);
-    std::vector<Strand> stored;
-    for (size_t i = 0; i < segments; ++i)
-    {
-        stored.push_back(linear ? strandOf(object->get_curve1(i))
-                                : strandOf(object->get_curve3(i)));
-    }
-    EXPECT_EQ(blocks[0].basis,
+    const ReadSegments read = readSegments(path);
+    EXPECT_EQ(read.basis,
               int(linear ? foundation::CurveBasis::Linear : foundation::CurveBasis::Bezier));
-    expectStrands(blocks[0], stored);
+    const std::vector<Strand> stored = storedSegments(object.ref());
+    ASSERT_EQ(stored.size(), segments);
+    expectSameStrands(read.segments, stored);
+
+    const CurveFileReader reader(path);
+    EXPECT_EQ(reader.content().size(), mergedContentSize(stored));
+    EXPECT_EQ(reader.bytes().size(), appleseedFileSize(13, reader.content()));
+    // A linear or Bezier curve's segments share their joint vertices, with the values there: each
+    // curve is one strand. (Windows turned into Bezier form from other bases join only where the
+    // conversion's rounding happens to agree.)
+    if (GetParam().basis->basis() == Vorn::CubicBasisf::linear() ||
+        GetParam().basis->basis() == Vorn::CubicBasisf::bezier())
+    {
+        EXPECT_EQ(reader.read().at(0).strands.size(), primitive->numCurves());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CurveWriterRoundTrip, testing::ValuesIn(roundTripCases()),

@@ -1,11 +1,13 @@
 // The conversion of real model files (Debian's assimp-testmodels), written by appleseed's mesh
-// writer and read back by assimp, a reader that owes nothing to this project: every corner of every
-// triangle must come back with the position, normal and texture coordinates that the mesh object
-// holds, bit for bit (within assimp's own rounding for the rare values written in scientific
-// notation, see readAsWritten).
+// writer: as OBJ and read back by assimp, a reader that owes nothing to this project, every corner
+// of every triangle must come back with the position, normal and texture coordinates that the mesh
+// object holds, bit for bit (within assimp's own rounding for the rare values written in
+// scientific notation, see readAsWritten); as .binarymesh and read back by a reader written from
+// the format's description (BinaryMeshFileReader.h), every value and index bit for bit.
 
 #include "VornAppleseed/ObjectAlgo.h"
 
+#include "BinaryMeshFileReader.h"
 #include "MeshTestUtils.h"
 #include "ModelLoader.h"
 
@@ -186,15 +188,14 @@ void expectSameTriangles(const renderer::MeshObject& mesh, const aiMesh& read)
     EXPECT_EQ(mismatches.count(), 0u) << mismatches.text();
 }
 
-} // namespace
-
-TEST_P(MeshWriterRoundTrip, AssimpReadsBackEveryCorner)
+// Converts every mesh of the case's model (alone, or with a copy moved along x as a second motion
+// sample, of which only the base pose is written), writes it as "<index><extension>" into a
+// folder of the test's own, and hands the mesh object, its name in the model and the file to
+// `check`. The conversions and writes warn about nothing. The model file must be installed.
+template <typename Check>
+void writeEveryMesh(const RoundTripCase& c, const std::string& file, const char* extension,
+                    const Check& check)
 {
-    const std::string file = std::string(VORN_TEST_MODELS) + "/" + GetParam().file;
-    if (!std::ifstream(file))
-    {
-        GTEST_SKIP() << file << " is not installed (Debian package assimp-testmodels)";
-    }
     const ModelLoader::Model model = ModelLoader::load(file);
     const TestFolder folder;
     CapturedMessages messages;
@@ -203,25 +204,161 @@ TEST_P(MeshWriterRoundTrip, AssimpReadsBackEveryCorner)
         const ModelLoader::Mesh& mesh = model.meshes[i];
         SCOPED_TRACE(mesh.name);
         const VornScene::MeshPrimitivePtr moved = movedCopy(*mesh.primitive);
-        foundation::auto_release_ptr<renderer::Object> object(
-            GetParam().deforming
-                ? VornAppleseed::ObjectAlgo::convert({mesh.primitive.get(), moved.get()},
-                                                     {0.0f, 1.0f}, 0.0f, 1.0f)
-                : VornAppleseed::ObjectAlgo::convert(mesh.primitive.get()));
+        const foundation::auto_release_ptr<renderer::Object> object(
+            c.deforming ? VornAppleseed::ObjectAlgo::convert({mesh.primitive.get(), moved.get()},
+                                                             {0.0f, 1.0f}, 0.0f, 1.0f)
+                        : VornAppleseed::ObjectAlgo::convert(mesh.primitive.get()));
         const auto& meshObject = static_cast<const renderer::MeshObject&>(*object);
-        ASSERT_EQ(meshObject.get_motion_segment_count(), GetParam().deforming ? 1u : 0u);
+        ASSERT_EQ(meshObject.get_motion_segment_count(), c.deforming ? 1u : 0u);
 
-        const std::string written = folder.file(std::to_string(i) + ".obj");
+        const std::string written = folder.file(std::to_string(i) + extension);
         ASSERT_TRUE(
             renderer::MeshObjectWriter::write(meshObject, mesh.name.c_str(), written.c_str()));
-        Assimp::Importer importer;
-        // No post-processing: corners are neither joined nor given generated normals.
-        const aiScene* scene = importer.ReadFile(written, 0);
-        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-        ASSERT_EQ(scene->mNumMeshes, 1u);
-        expectSameTriangles(meshObject, *scene->mMeshes[0]);
+        check(meshObject, mesh.name, written);
     }
     EXPECT_EQ(messages.lines(), std::vector<std::string>());
+}
+
+// The case's model file, or an empty text when it is not installed.
+std::string installedModel(const RoundTripCase& c)
+{
+    const std::string file = std::string(VORN_TEST_MODELS) + "/" + c.file;
+    return std::ifstream(file) ? file : std::string();
+}
+
+} // namespace
+
+TEST_P(MeshWriterRoundTrip, AssimpReadsBackEveryCorner)
+{
+    const std::string file = installedModel(GetParam());
+    if (file.empty())
+    {
+        GTEST_SKIP() << GetParam().file << " is not installed (Debian package assimp-testmodels)";
+    }
+    writeEveryMesh(
+        GetParam(), file, ".obj",
+        [](const renderer::MeshObject& meshObject, const std::string&, const std::string& written)
+        {
+            Assimp::Importer importer;
+            // No post-processing: corners are neither joined nor given generated
+            // normals.
+            const aiScene* scene = importer.ReadFile(written, 0);
+            ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+            ASSERT_EQ(scene->mNumMeshes, 1u);
+            expectSameTriangles(meshObject, *scene->mMeshes[0]);
+        });
+}
+
+namespace
+{
+
+// Each value of `count` elements of `mesh` (got by `get`, of `n` floats each), widened to doubles
+// as the .binarymesh file holds them.
+template <typename Get>
+std::vector<double> widenedValues(const size_t count, const size_t n, const Get& get)
+{
+    std::vector<double> values;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto element = get(i);
+        for (size_t k = 0; k < n; ++k)
+        {
+            values.push_back(double(element[k]));
+        }
+    }
+    return values;
+}
+
+// Bit for bit: every double of the file is a float of the mesh widened (and so narrows back to
+// it), -0 and 0 told apart.
+void expectSameDoubles(const std::vector<double>& read, const std::vector<double>& expected,
+                       const char* what)
+{
+    ASSERT_EQ(read.size(), expected.size()) << what;
+    size_t mismatches = 0;
+    for (size_t i = 0; i < read.size(); ++i)
+    {
+        const float narrowed = float(read[i]);
+        if (std::memcmp(&read[i], &expected[i], sizeof(double)) != 0 || double(narrowed) != read[i])
+        {
+            if (++mismatches <= 5)
+            {
+                ADD_FAILURE() << what << " value " << i << ": " << read[i] << ", expected "
+                              << expected[i];
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0u) << what;
+}
+
+// The file holds the mesh object exactly: every element and every triangle's indices and slot.
+void expectSameMesh(const renderer::MeshObject& mesh, const std::string& name,
+                    const BinaryMesh& read)
+{
+    EXPECT_EQ(read.name, name);
+    expectSameDoubles(
+        read.vertices,
+        widenedValues(mesh.get_vertex_count(), 3, [&](size_t i) { return mesh.get_vertex(i); }),
+        "vertex");
+    expectSameDoubles(read.normals,
+                      widenedValues(mesh.get_vertex_normal_count(), 3,
+                                    [&](size_t i) { return mesh.get_vertex_normal(i); }),
+                      "normal");
+    expectSameDoubles(read.texCoords,
+                      widenedValues(mesh.get_tex_coords_count(), 2,
+                                    [&](size_t i) { return mesh.get_tex_coords(i); }),
+                      "uv");
+    std::vector<std::string> slots;
+    for (size_t i = 0; i < mesh.get_material_slot_count(); ++i)
+    {
+        slots.push_back(mesh.get_material_slot(i));
+    }
+    EXPECT_EQ(read.materialSlots, slots);
+
+    ASSERT_EQ(read.faces.size(), mesh.get_triangle_count());
+    size_t mismatches = 0;
+    for (size_t t = 0; t < read.faces.size(); ++t)
+    {
+        const renderer::Triangle& triangle = mesh.get_triangle(t);
+        const std::uint32_t expected[3][3] = {{triangle.m_v0, triangle.m_n0, triangle.m_a0},
+                                              {triangle.m_v1, triangle.m_n1, triangle.m_a1},
+                                              {triangle.m_v2, triangle.m_n2, triangle.m_a2}};
+        const BinaryMeshFace& face = read.faces[t];
+        bool same = face.corners.size() == 3 && face.material == std::uint16_t(triangle.m_pa);
+        for (size_t k = 0; same && k < 3; ++k)
+        {
+            same = face.corners[k].vertex == expected[k][0] &&
+                   face.corners[k].normal == expected[k][1] &&
+                   face.corners[k].texCoord == expected[k][2];
+        }
+        if (!same && ++mismatches <= 5)
+        {
+            ADD_FAILURE() << "triangle " << t << " read otherwise";
+        }
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
+} // namespace
+
+// The same meshes through appleseed's own format, read back by the tests' reader of it.
+TEST_P(MeshWriterRoundTrip, BinaryMeshHoldsEveryValueBitForBit)
+{
+    const std::string file = installedModel(GetParam());
+    if (file.empty())
+    {
+        GTEST_SKIP() << GetParam().file << " is not installed (Debian package assimp-testmodels)";
+    }
+    writeEveryMesh(GetParam(), file, ".binarymesh",
+                   [](const renderer::MeshObject& meshObject, const std::string& name,
+                      const std::string& written)
+                   {
+                       const BinaryMeshFileReader reader(written);
+                       EXPECT_EQ(reader.version(), 3);
+                       const std::vector<BinaryMesh> meshes = reader.read();
+                       ASSERT_EQ(meshes.size(), 1u);
+                       expectSameMesh(meshObject, name, meshes[0]);
+                   });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeshWriterRoundTrip, testing::ValuesIn(roundTripCases()),

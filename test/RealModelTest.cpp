@@ -1,20 +1,29 @@
 // The mesh conversion over real model files (Debian's assimp-testmodels), polygons kept as the
 // files give them: every mesh must come out as appleseed relies on it, with each face's triangles
-// covering exactly the face.
+// covering exactly the face. And the files' lights, placed as the files place them.
 
+#include "VornAppleseed/LightAlgo.h"
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/SubdivisionOptions.h"
 
 #include "MeshTestUtils.h"
 #include "ModelLoader.h"
 
+#include "VornScene/Shader.h"
+
+#include "foundation/math/matrix.h"
+#include "foundation/math/transform.h"
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/light.h"
 #include "renderer/api/object.h"
+#include "renderer/api/scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -191,3 +200,61 @@ TEST_P(RealCages, RefineWithoutWarnings)
 INSTANTIATE_TEST_SUITE_P(Cases, RealCages, testing::ValuesIn(CageCases), CaseName());
 
 #endif // VORNAPPLESEED_TEST_OPENSUBDIV
+
+// --- Lights of real model files ----------------------------------------------------------------
+
+namespace
+{
+
+struct RealLight
+{
+    const char* name;
+    const char* model;
+    // Worked out from lights.dae (a Z-up file: assimp's (x, y, z) is the file's (x, z, -y)), whose
+    // lights all shine down their nodes' -Z, which is -Y here.
+    Imath::V3d position;
+};
+
+const RealLight RealLights[] = {
+    {"Lamp", "point_light", Imath::V3d(0, 1, -1)},
+    {"Sun", "directional_light", Imath::V3d(7.076701, 5.147222, 5.572294)},
+    {"Spot", "spot_light", Imath::V3d(8.888217, 5.336025, 5.016863)},
+    {"Area", "point_light", Imath::V3d(8.063721, 5.273283, 4.19857)},
+};
+
+// Blender's lights through the model loader and LightAlgo: each appleseed light sits where the
+// file puts it and shines along -Y, its transform's -Z.
+TEST(RealModelLights, SitAndShineWhereTheFilePutsThem)
+{
+    const std::string path = std::string(VORN_TEST_MODELS) + "/Collada/lights.dae";
+    if (!std::ifstream(path))
+    {
+        GTEST_SKIP() << path << " is not installed";
+    }
+    const ModelLoader::Lights lights = ModelLoader::loadLights(path);
+    ASSERT_EQ(lights.lights.size(), std::size(RealLights));
+    for (size_t i = 0; i < lights.lights.size(); ++i)
+    {
+        const ModelLoader::Light& light = lights.lights[i];
+        const RealLight& expected = RealLights[i];
+        SCOPED_TRACE(expected.name);
+        const char* model = light.kind == ModelLoader::Light::Kind::Point  ? "point_light"
+                            : light.kind == ModelLoader::Light::Kind::Spot ? "spot_light"
+                                                                           : "directional_light";
+        const VornScene::ShaderPtr shader = new VornScene::Shader(model, "light");
+        renderer::ColorContainer colours;
+        const foundation::auto_release_ptr<renderer::Light> converted(
+            VornAppleseed::LightAlgo::convert(shader.get(), light.name, light.lightToWorld,
+                                              colours));
+        EXPECT_STREQ(converted->get_name(), expected.name);
+        EXPECT_STREQ(converted->get_model(), expected.model);
+        const foundation::Matrix4d& m = converted->get_transform().get_local_to_parent();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(m(axis, 3), expected.position[axis], 1e-5);
+            EXPECT_NEAR(-m(axis, 2), axis == 1 ? -1.0 : 0.0, 1e-6);
+        }
+    }
+}
+
+} // namespace

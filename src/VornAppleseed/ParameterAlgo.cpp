@@ -1,7 +1,7 @@
 #include "VornAppleseed/ParameterAlgo.h"
 
-#include "MessageText.h"
 #include "NulCharacters.h"
+#include "ParameterText.h"
 
 #include "Vorn/CubicBasis.h"
 #include "Vorn/Exception.h"
@@ -12,9 +12,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <locale>
-#include <optional>
-#include <sstream>
 #include <string_view>
 
 namespace
@@ -22,80 +19,13 @@ namespace
 
 typedef std::map<Vorn::InternedString, boost::intrusive_ptr<Vorn::Data>> ParameterMap;
 
+using VornAppleseed::ParameterText::Text;
+
 // Every text goes in through the string insert, so appleseed keeps it exactly as written.
 void insertText(renderer::ParamArray& params, const std::string& key, const std::string& text)
 {
     params.strings().insert(key.c_str(), text.c_str());
 }
-
-// The text being built for one parameter. Numbers must read exactly as a default-constructed
-// standard stream writes them: in the classic locale that is printf's "%.6g" of the float widened
-// to double, and decimal integers, which std::to_chars writes without the stream's locale and
-// buffer machinery. Any other global locale may group digits or change the decimal point, so
-// then the text is written through a stream after all.
-class Text
-{
-public:
-    Text()
-    {
-        if (std::locale() != std::locale::classic())
-        {
-            m_stream.emplace();
-        }
-    }
-
-    void reserve(size_t size)
-    {
-        if (!m_stream)
-        {
-            m_text.reserve(size);
-        }
-    }
-
-    Text& operator<<(std::string_view text)
-    {
-        if (m_stream)
-        {
-            *m_stream << text;
-        }
-        else
-        {
-            m_text += text;
-        }
-        return *this;
-    }
-
-    Text& operator<<(char c) { return *this << std::string_view(&c, 1); }
-
-    Text& operator<<(float value)
-    {
-        // Widening first keeps the text independent of how a stream would treat floats.
-        if (m_stream)
-        {
-            *m_stream << static_cast<double>(value);
-            return *this;
-        }
-        VornAppleseed::MessageText::append(m_text, static_cast<double>(value));
-        return *this;
-    }
-
-    Text& operator<<(int value)
-    {
-        if (m_stream)
-        {
-            *m_stream << value;
-            return *this;
-        }
-        VornAppleseed::MessageText::append(m_text, value);
-        return *this;
-    }
-
-    std::string str() { return m_stream ? m_stream->str() : std::move(m_text); }
-
-private:
-    std::string m_text;
-    std::optional<std::ostringstream> m_stream;
-};
 
 // Where the separator goes: only between values ("1 0.5 0"), or after each one ("0 1 "), the form
 // of OSL arrays.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -199,26 +200,33 @@ TYPED_TEST(BezierCurveTest, TransformMovesPointsOnly)
     EXPECT_EQ(same.get_control_point(1), curve.get_control_point(1));
 }
 
-TYPED_TEST(BezierCurveTest, BoxHoldsTheControlPointsAndHalfTheLargestWidth)
+// appleseed boxes a curve by its control points alone, whatever its widths.
+TYPED_TEST(BezierCurveTest, BoxIsTheBoxOfTheControlPoints)
 {
     const TypeParam curve = TestFixture::make();
-    const float max_width = curve.get_width(TypeParam::Degree);
-    EXPECT_EQ(curve.compute_max_width(), max_width);
+    EXPECT_EQ(curve.compute_max_width(), curve.get_width(TypeParam::Degree));
     const foundation::AABB3f bbox = curve.compute_bbox();
-    foundation::AABB3f expected = foundation::AABB3f::invalid();
-    for (size_t i = 0; i < TestFixture::Points; ++i)
-        expected.insert(curve.get_control_point(i));
-    expected.min -= Vector3f(0.5f * max_width);
-    expected.max += Vector3f(0.5f * max_width);
-    EXPECT_EQ(bbox, expected);
-    // The whole curve lies inside.
+    Vector3f min = curve.get_control_point(0);
+    Vector3f max = min;
+    for (size_t i = 1; i < TestFixture::Points; ++i)
+    {
+        const Vector3f& p = curve.get_control_point(i);
+        for (size_t axis = 0; axis < 3; ++axis)
+        {
+            min[axis] = std::min(min[axis], p[axis]);
+            max[axis] = std::max(max[axis], p[axis]);
+        }
+    }
+    EXPECT_EQ(bbox.min, min);
+    EXPECT_EQ(bbox.max, max);
+    // The curve lies in the hull of its control points, so inside.
     for (const float t : kParameters)
     {
         const Vector3f p = curve.evaluate_point(t);
         for (size_t axis = 0; axis < 3; ++axis)
         {
-            EXPECT_LE(bbox.min[axis], p[axis] - 0.5f * curve.evaluate_width(t));
-            EXPECT_GE(bbox.max[axis], p[axis] + 0.5f * curve.evaluate_width(t));
+            EXPECT_LE(bbox.min[axis], p[axis]);
+            EXPECT_GE(bbox.max[axis], p[axis]);
         }
     }
 }

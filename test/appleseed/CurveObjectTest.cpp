@@ -245,8 +245,9 @@ TEST(CurveObjectTest, LocalBoxIsTheUnionOfTheSegmentBoxes)
     renderer::GAABB3 expected = segment.compute_bbox();
     expected.insert(window.compute_bbox());
     EXPECT_EQ(curves->compute_local_bbox(), expected);
-    // The segment's width reaches one below its lowest point.
-    EXPECT_EQ(curves->compute_local_bbox().min, GVector3(-6.0f, -1.0f, -1.2f));
+    // The control points' box, as appleseed's: the segment's width of 2 adds nothing.
+    EXPECT_EQ(curves->compute_local_bbox().min, GVector3(-5.0f, 0.0f, -1.0f));
+    EXPECT_EQ(curves->compute_local_bbox().max, GVector3(4.0f, 2.5f, 2.0f));
 }
 
 TEST(CurveBasisTest, NamesAndArrays)

@@ -1,18 +1,17 @@
 #include "renderer/api/object.h"
 #include "renderer/api/utility.h"
 
+#include "BinaryMeshFileReader.h"
 #include "CaseName.h"
+#include "FileSizeLimit.h"
 #include "GlobalLocale.h"
 #include "LogCapture.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +28,9 @@ using renderer::GVector3;
 using renderer::MeshObject;
 using renderer::MeshObjectWriter;
 using renderer::Triangle;
+using TestUtils::appleseedFileSize;
+using TestUtils::BinaryMesh;
+using TestUtils::BinaryMeshFileReader;
 using TestUtils::fileText;
 
 namespace
@@ -62,11 +64,13 @@ protected:
     void expectRefused(const MeshObject& mesh, const char* objectName, const std::string& file,
                        const std::string& reason)
     {
+        const size_t earlier = m_log.messages().size();
         EXPECT_FALSE(MeshObjectWriter::write(mesh, objectName, file.c_str()));
         const std::vector<appleseed_test::CapturedMessage> messages = m_log.messages();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].m_category, foundation::LogMessage::Error);
-        EXPECT_EQ(messages[0].m_message, "failed to write mesh file " + file + ": " + reason + ".");
+        ASSERT_EQ(messages.size(), earlier + 1);
+        EXPECT_EQ(messages.back().m_category, foundation::LogMessage::Error);
+        EXPECT_EQ(messages.back().m_message,
+                  "failed to write mesh file " + file + ": " + reason + ".");
     }
 
     TestUtils::TestFolder m_folder;
@@ -86,10 +90,9 @@ std::vector<std::string> linesOf(const std::string& text, const std::string& key
     return lines;
 }
 
-} // namespace
-
-// Every kind of face corner, the base pose only, no tangents or material slots.
-TEST_F(MeshObjectWriterTest, WritesElementsAndFacesWithTheirOwnIndices)
+// Every kind of face corner (all indices, no normals, no texture coordinates, neither), a tangent,
+// two material slots and a motion segment whose poses differ from the base pose.
+auto_release_ptr<MeshObject> everyKindOfCorner()
 {
     auto_release_ptr<MeshObject> mesh = makeMesh();
     mesh->push_vertex(GVector3(0.0f, 0.0f, 0.0f));
@@ -112,6 +115,15 @@ TEST_F(MeshObjectWriterTest, WritesElementsAndFacesWithTheirOwnIndices)
     for (size_t i = 0; i < 4; ++i)
         mesh->set_vertex_pose(i, 0, GVector3(7.0f));
     mesh->set_vertex_normal_pose(0, 0, GVector3(0.0f, 1.0f, 0.0f));
+    return mesh;
+}
+
+} // namespace
+
+// Every kind of face corner, the base pose only, no tangents or material slots.
+TEST_F(MeshObjectWriterTest, WritesElementsAndFacesWithTheirOwnIndices)
+{
+    auto_release_ptr<MeshObject> mesh = everyKindOfCorner();
 
     EXPECT_EQ(written(*mesh), "o part\n"
                               "v 0 0 0\n"
@@ -323,7 +335,8 @@ class MeshObjectWriterRefusals : public MeshObjectWriterTest,
 };
 
 const RefusalCase RefusalCases[] = {
-    {"BinaryMesh", "part", "mesh.binarymesh", "unknown file extension \".binarymesh\""},
+    {"BinaryMeshNotLast", "part", "mesh.binarymesh.bak", "unknown file extension \".bak\""},
+    {"NullObjectNameOfABinaryMesh", nullptr, "mesh.BinaryMesh", "object name is null"},
     {"NoExtension", "part", "mesh", "unknown file extension \"\""},
     {"ObjNotLast", "part", "mesh.obj.txt", "unknown file extension \".txt\""},
     {"HiddenFileNamedObj", "part", ".obj", "unknown file extension \"\""},
@@ -397,7 +410,8 @@ TEST_P(MeshObjectWriterBadTriangles, AreRefusedBeforeAnyFileIsMade)
     mesh->push_tex_coords(GVector2(0.5f));
     mesh->push_triangle(Triangle(0, 1, 2, 0, 1, 0, 0, 0, 0, 0));
     mesh->push_triangle(GetParam().triangle);
-    expectRefused(*mesh, "part", m_folder.file("mesh.obj"), GetParam().reason);
+    for (const char* file : {"mesh.obj", "mesh.binarymesh"})
+        expectRefused(*mesh, "part", m_folder.file(file), GetParam().reason);
     EXPECT_EQ(m_folder.entries(), std::vector<std::string>());
 }
 
@@ -453,16 +467,161 @@ TEST_F(MeshObjectWriterTest, FailingPartWayLeavesThePreviousFileWhole)
     const std::string file = m_folder.file("mesh.obj");
     std::ofstream(file) << "previous";
 
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    expectRefused(*mesh, "part", file, "File too large");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const appleseed_test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        expectRefused(*mesh, "part", file, "File too large");
+    }
 
     EXPECT_EQ(m_folder.entries(), std::vector<std::string>{"mesh.obj"});
     EXPECT_EQ(fileText(file), "previous");
+}
+
+namespace
+{
+
+// Floats widened to doubles, as the .binarymesh file must hold them.
+std::vector<double> widenedAll(const std::vector<float>& values)
+{
+    std::vector<double> result;
+    for (const float value : values)
+        result.push_back(double(value));
+    return result;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+} // namespace
+
+// Every field in appleseed's order and width, checked against the file format itself: the name,
+// the elements as doubles, the slots, and each triangle's corners (v, n, t) with None as
+// 0xFFFFFFFF and its slot cut to 16 bits. The base pose only, no tangents.
+TEST_F(MeshObjectWriterTest, WritesABinaryMeshOfEveryField)
+{
+    auto_release_ptr<MeshObject> mesh = everyKindOfCorner();
+    // Values a writer must keep as they are, and a slot index beyond 16 bits.
+    mesh->push_vertex(GVector3(-0.0f, 1.0f / 3.0f, std::numeric_limits<float>::denorm_min()));
+    mesh->push_triangle(Triangle(4, 2, 1, 1, 1, 0, 70000));
+
+    const std::string file = m_folder.file("mesh.binarymesh");
+    ASSERT_TRUE(MeshObjectWriter::write(*mesh, "part\nof a name", file.c_str()));
+    EXPECT_EQ(m_log.texts(), std::vector<std::string>());
+
+    const BinaryMeshFileReader reader(file);
+    EXPECT_EQ(reader.version(), 3);
+    const std::vector<BinaryMesh> meshes = reader.read();
+    ASSERT_EQ(meshes.size(), 1u);
+    const BinaryMesh& read = meshes[0];
+    EXPECT_EQ(read.name, "part\nof a name");
+    EXPECT_TRUE(
+        sameBits(read.vertices,
+                 widenedAll({0.0f, 0.0f, 0.0f, 1.0f, -0.25f, 0.0f, 1.0f, 1.0f, 0.1f, 0.0f, 1.5f,
+                             0.0f, -0.0f, 1.0f / 3.0f, std::numeric_limits<float>::denorm_min()})));
+    EXPECT_TRUE(sameBits(read.normals, widenedAll({0.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f})));
+    EXPECT_TRUE(sameBits(read.texCoords, widenedAll({0.0f, 0.0f, 0.5f, 1.0f, 1.0f, 0.75f})));
+    EXPECT_EQ(read.materialSlots, (std::vector<std::string>{"default", "other"}));
+
+    const std::uint32_t none = 0xFFFFFFFFu;
+    struct Face
+    {
+        std::uint32_t corners[3][3];
+        std::uint16_t material;
+    };
+    const Face expected[] = {
+        {{{0, 0, 0}, {1, 0, 1}, {2, 1, 2}}, 0},
+        {{{0, none, 2}, {2, none, 1}, {3, none, 0}}, 1},
+        {{{1, 1, none}, {2, 1, none}, {3, 0, none}}, 0},
+        // Triangle::None cut to 16 bits, and 70000 likewise.
+        {{{3, none, none}, {2, none, none}, {1, none, none}}, 0xFFFF},
+        {{{4, 1, none}, {2, 1, none}, {1, 0, none}}, 70000 - 65536},
+    };
+    ASSERT_EQ(read.faces.size(), 5u);
+    for (size_t f = 0; f < 5; ++f)
+    {
+        ASSERT_EQ(read.faces[f].corners.size(), 3u) << f;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(read.faces[f].corners[k].vertex, expected[f].corners[k][0]) << f << k;
+            EXPECT_EQ(read.faces[f].corners[k].normal, expected[f].corners[k][1]) << f << k;
+            EXPECT_EQ(read.faces[f].corners[k].texCoord, expected[f].corners[k][2]) << f << k;
+        }
+        EXPECT_EQ(read.faces[f].material, expected[f].material) << f;
+    }
+
+    // Name, elements, slots and faces, all in one LZ4 block.
+    const size_t content = (2 + 14) + (4 + 5 * 24) + (4 + 2 * 24) + (4 + 3 * 16) +
+                           (2 + (2 + 7) + (2 + 5)) + (4 + 5 * (2 + 36 + 2));
+    EXPECT_EQ(reader.content().size(), content);
+    EXPECT_EQ(reader.lz4BlockSizes(), std::vector<size_t>{content});
+    EXPECT_EQ(reader.bytes().size(), appleseedFileSize(12, reader.content()));
+    const std::vector<unsigned char> head(reader.bytes().begin(), reader.bytes().begin() + 12);
+    EXPECT_EQ(head,
+              (std::vector<unsigned char>{'B', 'I', 'N', 'A', 'R', 'Y', 'M', 'E', 'S', 'H', 3, 0}));
+}
+
+// More than a block of content: the blocks are 256 KiB of it each, and a value may run from one
+// into the next.
+TEST_F(MeshObjectWriterTest, WritesALargeBinaryMeshInBlocksOfAppleseedsSize)
+{
+    auto_release_ptr<MeshObject> mesh = makeMesh();
+    for (int i = 0; i < 20000; ++i)
+        mesh->push_vertex(GVector3(float(i), 0.5f * float(i % 7), -0.25f));
+    for (int i = 0; i + 2 < 20000; ++i)
+        mesh->push_triangle(Triangle(i, i + 1, i + 2, i % 3));
+    const std::string file = m_folder.file("MESH.BINARYMESH");
+    ASSERT_TRUE(MeshObjectWriter::write(*mesh, "part", file.c_str()));
+
+    const BinaryMeshFileReader reader(file);
+    const size_t content = 2 + 4 + 4 + 20000 * 24 + 4 + 4 + 2 + 4 + 19998 * 40;
+    ASSERT_EQ(reader.content().size(), content);
+    EXPECT_EQ(reader.lz4BlockSizes(),
+              (std::vector<size_t>{262144, 262144, 262144, 262144, content - 4 * 262144}));
+    EXPECT_EQ(reader.bytes().size(), appleseedFileSize(12, reader.content()));
+    const std::vector<BinaryMesh> meshes = reader.read();
+    ASSERT_EQ(meshes.size(), 1u);
+    ASSERT_EQ(meshes[0].vertices.size(), 60000u);
+    ASSERT_EQ(meshes[0].faces.size(), 19998u);
+    for (int i = 0; i < 20000; i += 997)
+    {
+        EXPECT_EQ(meshes[0].vertices[3 * i], double(i));
+        EXPECT_EQ(meshes[0].vertices[3 * i + 1], 0.5 * double(i % 7));
+    }
+    EXPECT_EQ(meshes[0].faces.back().corners[2].vertex, 19999u);
+    EXPECT_EQ(meshes[0].faces.back().material, 19997 % 3);
+}
+
+// The .binarymesh format's lengths and counts are uint16 (names, slots) or uint32 (elements);
+// what does not fit is refused, and nothing else about a name.
+TEST_F(MeshObjectWriterTest, RefusesWhatABinaryMeshCannotHold)
+{
+    const std::string file = m_folder.file("mesh.binarymesh");
+    auto_release_ptr<MeshObject> manySlots = makeMesh();
+    for (int i = 0; i < 65536; ++i)
+        manySlots->push_material_slot("");
+    expectRefused(*manySlots, "part", file, "65536 material slots are more than 65535");
+
+    const std::string longText(65536, 'n');
+    auto_release_ptr<MeshObject> longSlot = makeMesh();
+    longSlot->push_material_slot("short");
+    longSlot->push_material_slot(longText.c_str());
+    expectRefused(*longSlot, "part", file, "material slot 1 of 65536 bytes is longer than 65535");
+    expectRefused(*makeMesh(), longText.c_str(), file,
+                  "object name of 65536 bytes is longer than 65535");
+    EXPECT_EQ(m_folder.entries(), std::vector<std::string>());
+
+    // At the limits, and a name that an OBJ file could not hold.
+    auto_release_ptr<MeshObject> fits = makeMesh();
+    for (int i = 0; i < 65535; ++i)
+        fits->push_material_slot(i == 0 ? longText.substr(1).c_str() : "");
+    EXPECT_TRUE(MeshObjectWriter::write(*fits, longText.substr(1).c_str(), file.c_str()));
+    EXPECT_TRUE(MeshObjectWriter::write(*fits, "", m_folder.file("unnamed.binarymesh").c_str()));
+    const std::vector<BinaryMesh> meshes = BinaryMeshFileReader(file).read();
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].name, longText.substr(1));
+    ASSERT_EQ(meshes[0].materialSlots.size(), 65535u);
+    EXPECT_EQ(meshes[0].materialSlots[0], longText.substr(1));
+    EXPECT_EQ(BinaryMeshFileReader(m_folder.file("unnamed.binarymesh")).read().at(0).name, "");
 }

@@ -23,7 +23,10 @@
 #include "renderer/api/camera.h"
 #include "renderer/api/color.h"
 #include "renderer/api/entity.h"
+#include "renderer/api/environment.h"
+#include "renderer/api/environmentedf.h"
 #include "renderer/api/frame.h"
+#include "renderer/api/light.h"
 #include "renderer/api/object.h"
 #include "renderer/api/rendering.h"
 #include "renderer/api/scene.h"
@@ -59,6 +62,11 @@ convertCamera(const VornScene::Camera* camera, const std::vector<float>& times,
 foundation::auto_release_ptr<renderer::ShaderGroup>
 convertMaterial(const VornScene::ShaderNetwork* network);
 renderer::ParamArray convertLightParameters(const VornScene::Shader* light);
+foundation::auto_release_ptr<renderer::Light> convertLight(const VornScene::Shader* light,
+                                                           const std::string& name,
+                                                           const Imath::M44f& lightToWorld,
+                                                           renderer::ColorContainer& colours);
+std::string setSky(const VornScene::Shader* sky, renderer::Scene& scene);
 void setColour(renderer::ParamArray& params, const char* key, const Imath::Color3f& colour,
                renderer::TypedEntityVector<renderer::ColorEntity>& colours);
 std::string addTexture(renderer::TypedEntityVector<renderer::Texture>& textures,
@@ -204,6 +212,32 @@ TEST(ReadmeTest, ColoursAndTextures)
     const foundation::SearchPaths searchPaths;
     EXPECT_EQ(addTexture(textures, instances, searchPaths, "wood.exr"), "texture_instance");
     EXPECT_EQ(addTexture(textures, instances, searchPaths, "wood.exr"), "texture_2_instance");
+}
+
+TEST(ReadmeTest, LightsAndEnvironments)
+{
+    const TestUtils::CapturedMessages captured;
+    foundation::auto_release_ptr<renderer::Scene> scene = renderer::SceneFactory::create();
+    const VornScene::ShaderPtr sky = new VornScene::Shader("hosek_environment_edf", "environment");
+    sky->parameters()["sun_theta"] = new Vorn::FloatData(30.0f);
+    EXPECT_EQ(setSky(sky.get(), *scene), "sky");
+    EXPECT_EQ(setSky(sky.get(), *scene), "sky_2");
+    EXPECT_STREQ(scene->get_environment()->get_parameters().get("environment_edf"), "sky_2");
+
+    const VornScene::ShaderPtr sun = new VornScene::Shader("sun_light", "as:light");
+    sun->parameters()["environment_edf"] = new Vorn::StringData("sky_2");
+    sun->parameters()["radius"] = new Vorn::FloatData(1.0f);
+    Imath::M44f lightToWorld;
+    lightToWorld.setTranslation(Imath::V3f(0, 10, 0));
+    renderer::ColorContainer colours;
+    foundation::auto_release_ptr<renderer::Light> light =
+        convertLight(sun.get(), "sun", lightToWorld, colours);
+    EXPECT_STREQ(light->get_model(), "sun_light");
+    EXPECT_STREQ(light->get_parameters().get("environment_edf"), "sky_2");
+    EXPECT_EQ(light->get_transform().get_local_to_parent()(1, 3), 10.0);
+    EXPECT_EQ(captured.lines(),
+              (std::vector<std::string>{"WARNING : LightAlgo::convert : Light \"sun\" of model "
+                                        "sun_light has no input \"radius\": ignored."}));
 }
 
 TEST(ReadmeTest, ProgressAndLog)

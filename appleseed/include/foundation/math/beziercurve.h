@@ -85,14 +85,13 @@ public:
     const ValueType& get_opacity(const size_t index) const { return m_opacity[index]; }
     const ColorType& get_color(const size_t index) const { return m_color[index]; }
 
-    // The box of the control points, grown on every side by half the largest width: the curve
-    // lies in the hull of its control points, and its width nowhere exceeds the largest one.
+    // The box of the control points, as appleseed boxes a curve: the curve lies in the hull of its
+    // control points. Its width is not added (see compute_max_width()).
     AABBType compute_bbox() const
     {
         AABBType bbox = AABBType::invalid();
         for (size_t i = 0; i <= N; ++i)
             bbox.insert(m_ctrl_pts[i]);
-        bbox.grow(VectorType(ValueType(0.5) * compute_max_width()));
         return bbox;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/core/exceptions/exception.h"
+#include "foundation/utility/api/apiarray.h"
 #include "foundation/utility/string.h"
 #include "main/dllsymbol.h"
 
@@ -252,5 +253,9 @@ private:
     StringDictionary m_strings;
     DictionaryDictionary m_dictionaries;
 };
+
+// An array of dictionaries, such as the input metadata of an entity model: one dictionary per
+// input.
+APPLESEED_DECLARE_APIARRAY(DictionaryArray, Dictionary);
 
 } // namespace foundation

@@ -41,8 +41,8 @@ public:
     const char* get_model() const override;
 
     // The union of the stored segments' boxes (Curve1Type::compute_bbox and
-    // Curve3Type::compute_bbox: their control points, grown by half their largest width); the
-    // invalid box without segments.
+    // Curve3Type::compute_bbox: the boxes of their control points, without their widths, as in
+    // appleseed); the invalid box without segments.
     GAABB3 compute_local_bbox() const override;
 
     void push_basis(const foundation::CurveBasis basis);

@@ -1,15 +1,13 @@
 #include "renderer/modeling/object/meshobjectwriter.h"
 
-#include "foundation/platform/types.h"
 #include "renderer/global/globallogger.h"
 #include "renderer/global/globaltypes.h"
 #include "renderer/modeling/object/meshobject.h"
 #include "renderer/modeling/object/triangle.h"
 
-#include <unistd.h>
+#include "objectfile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -20,8 +18,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace renderer
@@ -88,7 +87,7 @@ char* write_scalar(char* out, const float value)
 }
 
 // Appends the 1-based form of a 0-based index.
-char* write_index(char* out, const foundation::uint32 index)
+char* write_index(char* out, const std::uint32_t index)
 {
     return std::to_chars(out, out + 16, std::uint64_t(index) + 1).ptr;
 }
@@ -171,9 +170,9 @@ int write_obj(const MeshObject& object, const char* object_name, std::FILE* file
     for (size_t t = 0, e = object.get_triangle_count(); t < e; ++t)
     {
         const Triangle& triangle = object.get_triangle(t);
-        const foundation::uint32 v[3] = {triangle.m_v0, triangle.m_v1, triangle.m_v2};
-        const foundation::uint32 a[3] = {triangle.m_a0, triangle.m_a1, triangle.m_a2};
-        const foundation::uint32 n[3] = {triangle.m_n0, triangle.m_n1, triangle.m_n2};
+        const std::uint32_t v[3] = {triangle.m_v0, triangle.m_v1, triangle.m_v2};
+        const std::uint32_t a[3] = {triangle.m_a0, triangle.m_a1, triangle.m_a2};
+        const std::uint32_t n[3] = {triangle.m_n0, triangle.m_n1, triangle.m_n2};
         const bool has_tex_coords = a[0] != Triangle::None;
         const bool has_normals = n[0] != Triangle::None;
         char* out = writer.line();
@@ -212,12 +211,12 @@ std::string check_triangles(const MeshObject& object)
     for (size_t t = 0, e = object.get_triangle_count(); t < e; ++t)
     {
         const Triangle& triangle = object.get_triangle(t);
-        const foundation::uint32 indices[3][3] = {{triangle.m_v0, triangle.m_v1, triangle.m_v2},
-                                                  {triangle.m_n0, triangle.m_n1, triangle.m_n2},
-                                                  {triangle.m_a0, triangle.m_a1, triangle.m_a2}};
+        const std::uint32_t indices[3][3] = {{triangle.m_v0, triangle.m_v1, triangle.m_v2},
+                                             {triangle.m_n0, triangle.m_n1, triangle.m_n2},
+                                             {triangle.m_a0, triangle.m_a1, triangle.m_a2}};
         for (size_t kind = 0; kind < 3; ++kind)
         {
-            const foundation::uint32* const index = indices[kind];
+            const std::uint32_t* const index = indices[kind];
             if (kind > 0 && index[0] == Triangle::None && index[1] == Triangle::None &&
                 index[2] == Triangle::None)
                 continue;
@@ -235,57 +234,100 @@ std::string check_triangles(const MeshObject& object)
     return std::string();
 }
 
-std::string system_error_text(const int error)
+const char BinaryMeshSignature[] = "BINARYMESH";
+const std::uint16_t BinaryMeshVersion = 3;
+
+// Why the mesh or its name does not fit the .binarymesh format, whose lengths and counts are uint16
+// or uint32 fields; empty when they fit.
+std::string check_binarymesh_fields(const MeshObject& object, const char* object_name)
 {
-    return std::error_code(error, std::generic_category()).message();
-}
-
-// Writes the file under a temporary name beside `filename` with `write_content` (which returns an
-// errno or 0) and renames it to `filename` once it is complete; on any failure removes the
-// temporary file and returns the system's error text. Empty on success.
-template <typename WriteContent>
-std::string write_file_atomically(const char* filename, WriteContent&& write_content)
-{
-    // rename() would replace a file that opening it for writing would refuse.
-    if (::access(filename, F_OK) == 0 && ::access(filename, W_OK) != 0)
-        return system_error_text(errno);
-
-    static std::atomic<unsigned> s_counter(0);
-    std::string temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt)
+    const size_t uint16_limit = std::numeric_limits<std::uint16_t>::max();
+    const size_t uint32_limit = std::numeric_limits<std::uint32_t>::max();
+    const size_t name_length = std::strlen(object_name);
+    if (name_length > uint16_limit)
+        return "object name of " + std::to_string(name_length) + " bytes is longer than 65535";
+    const size_t slot_count = object.get_material_slot_count();
+    if (slot_count > uint16_limit)
+        return std::to_string(slot_count) + " material slots are more than 65535";
+    for (size_t i = 0; i < slot_count; ++i)
     {
-        temporary = std::string(filename) + ".tmp" + std::to_string(::getpid()) + "-" +
-                    std::to_string(s_counter++);
-        // "x": created here, never an existing file.
-        file = std::fopen(temporary.c_str(), "wbx");
-        if (file == nullptr && errno != EEXIST)
-            break;
+        const size_t length = std::strlen(object.get_material_slot(i));
+        if (length > uint16_limit)
+        {
+            return "material slot " + std::to_string(i) + " of " + std::to_string(length) +
+                   " bytes is longer than 65535";
+        }
     }
-    if (file == nullptr)
-        return system_error_text(errno);
-
-    int error = 0;
-    try
+    const std::pair<size_t, const char*> counts[] = {
+        {object.get_vertex_count(), "vertices"},
+        {object.get_vertex_normal_count(), "vertex normals"},
+        {object.get_tex_coords_count(), "texture coordinates"},
+        {object.get_triangle_count(), "triangles"}};
+    for (const auto& [count, what] : counts)
     {
-        error = write_content(file);
-    }
-    catch (...)
-    {
-        std::fclose(file);
-        std::remove(temporary.c_str());
-        throw;
-    }
-    if (std::fclose(file) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::rename(temporary.c_str(), filename) != 0)
-        error = errno;
-    if (error != 0)
-    {
-        std::remove(temporary.c_str());
-        return system_error_text(error);
+        if (count > uint32_limit)
+            return std::to_string(count) + " " + what + " are more than 4294967295";
     }
     return std::string();
+}
+
+// A uint16 length, then the bytes (precondition: at most 65535 of them).
+void put_text(object_file::LZ4BlockWriter& output, const char* text)
+{
+    const size_t length = std::strlen(text);
+    output.put_uint16(static_cast<std::uint16_t>(length));
+    output.put_bytes(text, length);
+}
+
+// Each component widened to a double, as appleseed's format holds them.
+template <size_t N>
+void put_vector(object_file::LZ4BlockWriter& output, const foundation::Vector<GScalar, N>& v)
+{
+    for (size_t i = 0; i < N; ++i)
+        output.put_double(static_cast<double>(v[i]));
+}
+
+// The .binarymesh file of the mesh, laid out as the header says; returns the errno of the first
+// failed write, or 0.
+int write_binarymesh(const MeshObject& object, const char* object_name, std::FILE* file)
+{
+    const int error = object_file::write_head(file, BinaryMeshSignature, BinaryMeshVersion);
+    if (error != 0)
+        return error;
+    object_file::LZ4BlockWriter output(file);
+    put_text(output, object_name);
+
+    output.put_uint32(static_cast<std::uint32_t>(object.get_vertex_count()));
+    for (size_t i = 0, e = object.get_vertex_count(); i < e; ++i)
+        put_vector(output, object.get_vertex(i));
+    output.put_uint32(static_cast<std::uint32_t>(object.get_vertex_normal_count()));
+    for (size_t i = 0, e = object.get_vertex_normal_count(); i < e; ++i)
+        put_vector(output, object.get_vertex_normal(i));
+    output.put_uint32(static_cast<std::uint32_t>(object.get_tex_coords_count()));
+    for (size_t i = 0, e = object.get_tex_coords_count(); i < e; ++i)
+        put_vector(output, object.get_tex_coords(i));
+
+    output.put_uint16(static_cast<std::uint16_t>(object.get_material_slot_count()));
+    for (size_t i = 0, e = object.get_material_slot_count(); i < e; ++i)
+        put_text(output, object.get_material_slot(i));
+
+    output.put_uint32(static_cast<std::uint32_t>(object.get_triangle_count()));
+    for (size_t t = 0, e = object.get_triangle_count(); t < e; ++t)
+    {
+        const Triangle& triangle = object.get_triangle(t);
+        const std::uint32_t corners[3][3] = {{triangle.m_v0, triangle.m_n0, triangle.m_a0},
+                                             {triangle.m_v1, triangle.m_n1, triangle.m_a1},
+                                             {triangle.m_v2, triangle.m_n2, triangle.m_a2}};
+        output.put_uint16(3);
+        for (const auto& corner : corners)
+        {
+            for (const std::uint32_t index : corner)
+                output.put_uint32(index);
+        }
+        // The slot index as appleseed writes it: cut to 16 bits.
+        output.put_uint16(static_cast<std::uint16_t>(triangle.m_pa));
+    }
+    return output.finish();
 }
 
 std::string lower_case(std::string text)
@@ -310,20 +352,29 @@ bool MeshObjectWriter::write(const MeshObject& object, const char* object_name,
     try
     {
         const std::string extension = std::filesystem::path(filename).extension().string();
-        if (lower_case(extension) != ".obj")
+        const std::string format = lower_case(extension);
+        const bool obj = format == ".obj";
+        if (!obj && format != ".binarymesh")
             error = "unknown file extension \"" + extension + "\"";
         else if (object_name == nullptr)
             error = "object name is null";
-        else if (*object_name == '\0' || std::strpbrk(object_name, "\n\r") != nullptr)
+        else if (obj && (*object_name == '\0' || std::strpbrk(object_name, "\n\r") != nullptr))
             error =
                 std::string("object name \"") + object_name + "\" is empty or holds a line break";
-        else
+        else if (!obj)
+            error = check_binarymesh_fields(object, object_name);
+        if (error.empty())
             error = check_triangles(object);
 
         if (error.empty())
         {
-            error = write_file_atomically(filename, [&](std::FILE* file)
-                                          { return write_obj(object, object_name, file); });
+            error = object_file::write_file_atomically(
+                filename,
+                [&](std::FILE* file)
+                {
+                    return obj ? write_obj(object, object_name, file)
+                               : write_binarymesh(object, object_name, file);
+                });
         }
     }
     catch (const std::exception& e)

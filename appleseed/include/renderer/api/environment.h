@@ -1,0 +1,3 @@
+#pragma once
+
+#include "renderer/modeling/environment/environment.h"
