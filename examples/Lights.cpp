@@ -53,27 +53,10 @@ VornScene::ShaderPtr shaderOf(const ModelLoader::Light& light)
 }
 
 // The bound of every mesh's "P".
-Imath::Box3f boundOf(const ModelLoader::Model& model)
-{
-    Imath::Box3f bound;
-    for (const ModelLoader::Mesh& mesh : model.meshes)
-    {
-        const auto* p = mesh.primitive->variableData<Vorn::V3fVectorData>("P");
-        if (p)
-        {
-            for (const Imath::V3f& point : p->readable())
-            {
-                bound.extendBy(point);
-            }
-        }
-    }
-    return bound;
-}
-
 // The example's own light, for a model without any: warm, above the model.
 ModelLoader::Light examplesLight(const ModelLoader::Model& model)
 {
-    const Imath::Box3f bound = boundOf(model);
+    const Imath::Box3f bound = ModelLoader::bound(model);
     ModelLoader::Light light;
     light.name = "key";
     light.colour = Imath::Color3f(1.0f, 0.9f, 0.8f);

@@ -6,6 +6,7 @@
 #include "VornScene/PrimitiveVariable.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/material.h>
 #include <assimp/mesh.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -14,10 +15,12 @@
 
 #include <cmath>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -251,6 +254,45 @@ Imath::M44f lightToWorld(const Imath::V3f& position, const Imath::V3f& direction
                        position.x, position.y, position.z, 1);
 }
 
+ModelLoader::Material convertMaterial(const aiMaterial& material, const unsigned index,
+                                      const std::filesystem::path& folder)
+{
+    ModelLoader::Material converted;
+    aiString name;
+    if (material.Get(AI_MATKEY_NAME, name) == aiReturn_SUCCESS && name.length > 0)
+    {
+        converted.name = name.C_Str();
+    }
+    else
+    {
+        converted.name = "material" + std::to_string(index);
+    }
+    aiColor3D diffuse(0.8f, 0.8f, 0.8f);
+    material.Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+    converted.diffuse = Imath::Color3f(diffuse.r, diffuse.g, diffuse.b);
+    aiString map;
+    // "*<n>" names a texture held inside the model file.
+    if (material.GetTexture(aiTextureType_DIFFUSE, 0, &map) == aiReturn_SUCCESS && map.length > 0 &&
+        map.C_Str()[0] != '*')
+    {
+        // Files written on Windows name their maps with backslashes.
+        std::string relative = map.C_Str();
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        converted.diffuseMap = (folder / relative).lexically_normal().string();
+    }
+    return converted;
+}
+
+// lightToWorld() of a light or camera at `position`, looking along `direction`, in the space of the
+// node named `name`, moved to the world by that node's transforms.
+Imath::M44f placed(const aiScene& scene, const aiString& name, const aiVector3D& position,
+                   const aiVector3D& direction, const aiVector3D& up)
+{
+    const aiMatrix4x4 world = worldTransform(scene.mRootNode->FindNode(name));
+    const aiMatrix3x3 turn(world);
+    return lightToWorld(toImath(world * position), toImath(turn * direction), toImath(turn * up));
+}
+
 // The file, read with `steps`; throws "Cannot read model" as load() documents.
 const aiScene* read(Assimp::Importer& importer, const std::string& fileName, unsigned steps)
 {
@@ -303,13 +345,56 @@ ModelLoader::Model ModelLoader::load(const std::string& fileName)
         {
             name = "mesh" + std::to_string(i);
         }
-        model.meshes.push_back({std::move(name), std::move(primitive)});
+        model.meshes.push_back({std::move(name), std::move(primitive), mesh.mMaterialIndex});
+    }
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i)
+    {
+        model.materials.push_back(convertMaterial(*scene->mMaterials[i], i, folder));
     }
     if (model.meshes.empty())
     {
         throw Vorn::Exception("Model \"" + fileName + "\" has no polygon meshes.");
     }
     return model;
+}
+
+Imath::Box3f ModelLoader::bound(const Model& model)
+{
+    Imath::Box3f result;
+    for (const Mesh& mesh : model.meshes)
+    {
+        if (const auto* p = mesh.primitive->variableData<Vorn::V3fVectorData>("P"))
+        {
+            for (const Imath::V3f& point : p->readable())
+            {
+                result.extendBy(point);
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<ModelLoader::Camera> ModelLoader::loadCameras(const std::string& fileName)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = read(importer, fileName, aiProcess_ValidateDataStructure);
+    std::vector<Camera> cameras;
+    for (unsigned i = 0; i < scene->mNumCameras; ++i)
+    {
+        const aiCamera& camera = *scene->mCameras[i];
+        Camera converted;
+        converted.name = camera.mName.C_Str();
+        // A camera looks along -Z as a light shines.
+        converted.cameraToWorld =
+            placed(*scene, camera.mName, camera.mPosition, camera.mLookAt, camera.mUp);
+        // The whole angle, as assimp's readers give it (its Collada reader makes it of the file's
+        // vertical angle and aspect), though assimp's documentation speaks of half of it.
+        converted.horizontalFov = camera.mHorizontalFOV;
+        converted.aspect = camera.mAspect;
+        cameras.push_back(std::move(converted));
+    }
+    return cameras;
 }
 
 ModelLoader::Lights ModelLoader::loadLights(const std::string& fileName)
@@ -339,11 +424,8 @@ ModelLoader::Lights ModelLoader::loadLights(const std::string& fileName)
             continue;
         }
         converted.name = light.mName.C_Str();
-        const aiMatrix4x4 world = worldTransform(scene->mRootNode->FindNode(light.mName));
-        const aiMatrix3x3 turn(world);
         converted.lightToWorld =
-            lightToWorld(toImath(world * light.mPosition), toImath(turn * light.mDirection),
-                         toImath(turn * light.mUp));
+            placed(*scene, light.mName, light.mPosition, light.mDirection, light.mUp);
         converted.colour =
             Imath::Color3f(light.mColorDiffuse.r, light.mColorDiffuse.g, light.mColorDiffuse.b);
         const float degreesPerRadian = float(180.0 / 3.14159265358979323846);

@@ -17,6 +17,14 @@
 // Meshes of points or lines only are skipped and counted; a stray point or line inside a polygon
 // mesh is dropped.
 //
+// Each mesh names its material, one of the model's materials: the file's diffuse colour
+// ("$clr.diffuse", 0.8 grey where the file has none) and its first diffuse texture, when that
+// names a file (relative paths taken from the model file's folder, backslashes read as slashes;
+// textures held inside the file are left out).
+//
+// loadCameras() reads the file's cameras, each placed by its node's transforms in the same world
+// space as the meshes.
+//
 // loadLights() reads the file's point, spot and directional lights, each placed by its node's
 // transforms in the same world space as the meshes, named as in the file. Ambient and area lights,
 // which appleseed's light models do not have, are skipped and counted.
@@ -32,6 +40,7 @@
 
 #include "VornScene/MeshPrimitive.h"
 
+#include <Imath/ImathBox.h>
 #include <Imath/ImathColor.h>
 #include <Imath/ImathMatrix.h>
 
@@ -48,6 +57,29 @@ struct Mesh
     // none.
     std::string name;
     VornScene::MeshPrimitivePtr primitive;
+    // Its material's position in Model::materials.
+    std::size_t material = 0;
+};
+
+struct Material
+{
+    // The file's material name; "material<i>" (i its position) when it has none.
+    std::string name;
+    Imath::Color3f diffuse;
+    // The diffuse texture's file, or empty.
+    std::string diffuseMap;
+};
+
+struct Camera
+{
+    std::string name;
+    // Camera to world, row-vector convention as Light::lightToWorld: its -Z axis is where it
+    // looks, its +Y axis up.
+    Imath::M44f cameraToWorld;
+    // The full horizontal field of view, in radians, and width over height (0 where the file
+    // gives none).
+    float horizontalFov = 0.0f;
+    float aspect = 0.0f;
 };
 
 struct Light
@@ -79,6 +111,8 @@ struct Model
     std::vector<Mesh> meshes;
     // Meshes of the file left out because they hold points or lines only.
     std::size_t skippedMeshes = 0;
+    // Every material of the file, in its order; never empty (assimp makes a default one).
+    std::vector<Material> materials;
 };
 
 struct Lights
@@ -91,6 +125,13 @@ struct Lights
 
 // The polygon meshes of `fileName`, as described above.
 Model load(const std::string& fileName);
+
+// The bound of the meshes' "P" (empty for meshes without positions).
+Imath::Box3f bound(const Model& model);
+
+// The cameras of `fileName`, as described above, in the file's order; often none. Throws "Cannot
+// read model" as load() does.
+std::vector<Camera> loadCameras(const std::string& fileName);
 
 // The lights of `fileName`, as described above, from a file of one import of its own (the meshes'
 // import moves their vertices to the world, which loses the lights' names). A file without lights,

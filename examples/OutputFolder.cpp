@@ -4,6 +4,7 @@
 
 #include "renderer/api/log.h"
 #include "renderer/api/object.h"
+#include "renderer/api/project.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -187,4 +188,10 @@ std::uintmax_t OutputFolder::writeCurves(const renderer::CurveObject& curves,
 {
     return writeFile(path,
                      [&] { return renderer::CurveObjectWriter::write(curves, path.c_str()); });
+}
+
+std::uintmax_t OutputFolder::writeProject(const renderer::Project& project, const std::string& path)
+{
+    return writeFile(path,
+                     [&] { return renderer::ProjectFileWriter::write(project, path.c_str()); });
 }

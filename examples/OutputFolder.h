@@ -34,6 +34,7 @@ namespace renderer
 {
 class CurveObject;
 class MeshObject;
+class Project;
 } // namespace renderer
 
 namespace OutputFolder
@@ -58,6 +59,11 @@ std::string objectName(const std::string& meshName, const std::string& fileName)
 std::uintmax_t writeMesh(const renderer::MeshObject& mesh, const std::string& objectName,
                          const std::string& path);
 std::uintmax_t writeCurves(const renderer::CurveObject& curves, const std::string& path);
+
+// The same for a project, through appleseed's project file writer, which also writes the geometry
+// files of its objects that name none: the project file's size. Throws the writer's message
+// ("failed to write project file <path>: <reason>.").
+std::uintmax_t writeProject(const renderer::Project& project, const std::string& path);
 
 } // namespace OutputFolder
 

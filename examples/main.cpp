@@ -8,17 +8,19 @@
 // writers. Then it converts a thin-lens camera, a moving transform, an OSL network with a
 // component connection, colours and textures, the model's lights and a sun with a sky, and
 // renders the tiles of a small frame through the progress callback with the log target
-// registered. The report goes to standard output; a failure is one line on standard error and a
+// registered. With --project, the whole scene becomes an appleseed project that appleseed.cli
+// renders. The report goes to standard output; a failure is one line on standard error and a
 // non-zero exit.
 //
 // The meshes are in Meshes.cpp, the hair in Hair.cpp, the lights in Lights.cpp, the output folder
-// in OutputFolder.cpp; the command line and the rest are here.
+// in OutputFolder.cpp, the project in Project.cpp; the command line and the rest are here.
 
 #include "Hair.h"
 #include "Lights.h"
 #include "Meshes.h"
 #include "ModelLoader.h"
 #include "OutputFolder.h"
+#include "Project.h"
 
 #include "VornAppleseed/CameraAlgo.h"
 #include "VornAppleseed/ColorAlgo.h"
@@ -76,7 +78,7 @@ const char* const kDefaultModel = VORNAPPLESEED_EXAMPLE_MODEL;
 void printUsage(std::ostream& out)
 {
     out << "Usage: vornappleseed-example [--subdivide LEVEL] [model-file]\n"
-           "           [--write DIR [--format obj|binarymesh]]\n"
+           "           [--write DIR [--format obj|binarymesh]] [--project FILE.appleseed]\n"
            "       vornappleseed-example --help\n"
            "\n"
            "Plays a renderer back-end translating a scene with VornAppleseed. It loads the\n"
@@ -118,10 +120,20 @@ void printUsage(std::ostream& out)
            "files of those names are replaced; a file that cannot be written leaves what was\n"
            "under its name as it was (nothing, for a new one).\n"
            "\n"
+           "With --project FILE.appleseed, the scene becomes an appleseed 2.1 project that\n"
+           "appleseed.cli renders and appleseed.studio opens, written by appleseed's project\n"
+           "file writer: the model's first camera (or one framing the meshes), an OSL material\n"
+           "per model material (an as_disney_material of its diffuse colour or map), each mesh\n"
+           "(every pose written beside FILE as <mesh>.<pose>.binarymesh, named as --write names\n"
+           "them) and the hair (curves.binarycurve) with an object instance, the lights and the\n"
+           "sky, a 640 x 480 frame and the configurations \"final\" and \"interactive\". The\n"
+           "folder of FILE is created first, as DIR is.\n"
+           "\n"
            "Prints: per mesh its faces, triangles, vertices, normals, uvs and motion keys; the\n"
            "conversion throughput in faces per second; the hairs, their curve object and its\n"
            "throughput in segments per second; with --write, each file written with its size in\n"
-           "bytes; the camera's model and parameters; the transform sequence; the shader group's\n"
+           "bytes; with --project, the project's path, its entity counts and each file written; "
+           "the camera's model and parameters; the transform sequence; the shader group's\n"
            "layers and connections; the colours and textures; each light's model, position and\n"
            "direction and parameters, and the sky's entities and parameters; the progress lines;\n"
            "the warnings.\n"
@@ -131,8 +143,8 @@ void printUsage(std::ostream& out)
            "\n"
            "Exit status: 0 on success; 1, with one line \"error: ...\" on standard error, when\n"
            "the file is missing, unreadable, empty or holds no polygon mesh, when a conversion\n"
-           "fails, or when DIR cannot be created or a file in it cannot be written; 2 for a\n"
-           "wrong command line.\n";
+           "fails, or when DIR (or the folder of FILE) cannot be created or a file in it cannot\n"
+           "be written; 2 for a wrong command line.\n";
 }
 
 // Keeps the toolkit's messages: the progress lines and other appleseed information, which come
@@ -359,8 +371,9 @@ private:
     VornAppleseed::VornLogTarget* m_target;
 };
 
-// The command line: [--subdivide LEVEL] [model-file] [--write DIR] [--format obj|binarymesh] in any
-// order (--format only with --write), or --help alone. False for anything else.
+// The command line: [--subdivide LEVEL] [model-file] [--write DIR] [--format obj|binarymesh]
+// [--project FILE] in any order (--format only with --write), or --help alone. False for anything
+// else.
 struct CommandLine
 {
     bool help = false;
@@ -369,6 +382,8 @@ struct CommandLine
     VornAppleseed::SubdivisionOptions subdivision;
     // Empty without --write.
     std::string folder;
+    // Empty without --project.
+    std::string project;
     // The extension of the meshes' files, which picks their format: ".obj" unless --format
     // binarymesh (empty while parsing until --format).
     std::string extension;
@@ -410,6 +425,14 @@ struct CommandLine
                 }
                 extension = "." + format;
             }
+            else if (args[i] == "--project" && project.empty() && i + 1 < args.size())
+            {
+                project = args[++i];
+                if (project.empty())
+                {
+                    return false;
+                }
+            }
             else if (args[i].empty() || args[i][0] != '-')
             {
                 fileName = args[i];
@@ -446,8 +469,12 @@ int run(const CommandLine& commandLine)
         {
             OutputFolder::prepare(commandLine.folder);
         }
+        if (!commandLine.project.empty())
+        {
+            Project::prepare(commandLine.project);
+        }
         const ModelLoader::Model model = ModelLoader::load(commandLine.fileName);
-        const Meshes::Conversion conversion =
+        Meshes::Conversion conversion =
             Meshes::convert(commandLine.fileName, model,
                             commandLine.subdivide ? &commandLine.subdivision : nullptr);
         refused = conversion.refused;
@@ -462,9 +489,13 @@ int run(const CommandLine& commandLine)
         convertMaterial();
         createEntities();
         foundation::auto_release_ptr<renderer::Scene> scene = renderer::SceneFactory::create();
-        renderer::LightContainer lights;
-        Lights::convert(commandLine.fileName, model, *scene, lights);
+        Lights::convert(commandLine.fileName, model, *scene, Project::addAssembly(*scene).lights());
         render();
+        if (!commandLine.project.empty())
+        {
+            Project::write(commandLine.project, commandLine.fileName, model, conversion, hair,
+                           scene);
+        }
     }
     catch (const std::exception& e)
     {
@@ -497,8 +528,8 @@ int main(int argc, char** argv)
     if (!commandLine.parse(std::vector<std::string>(argv + 1, argv + argc)))
     {
         std::cerr << "error: expected one model file at most, and no option but --help, "
-                     "--subdivide LEVEL (a whole number), --write DIR or, with it, --format "
-                     "obj|binarymesh\n";
+                     "--subdivide LEVEL (a whole number), --write DIR (and, with it, --format "
+                     "obj|binarymesh) or --project FILE\n";
         return 2;
     }
     if (commandLine.help)

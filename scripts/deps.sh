@@ -7,7 +7,7 @@ set -euo pipefail
 # depend on the package that holds it.
 packages=(cmake make g++ clang-format clang-tidy libboost-dev libboost-thread-dev libimath-dev
           libgtest-dev libgmock-dev libbenchmark-dev pkg-config libassimp-dev zlib1g-dev
-          assimp-testmodels clang libclang-rt-14-dev libosd-dev liblz4-dev)
+          assimp-testmodels clang libclang-rt-14-dev libosd-dev liblz4-dev libexpat1-dev)
 
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"

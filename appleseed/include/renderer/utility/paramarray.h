@@ -29,6 +29,20 @@ public:
         return *this;
     }
 
+    // Inserts value as insert() does under the last key of a dot-separated path, in the child
+    // dictionaries that the keys before it name, made where they are missing: "a.b.c" stores c
+    // in the child b of the child a. Chainable.
+    template <typename T>
+    ParamArray& insert_path(const char* path, const T& value)
+    {
+        const std::string text(path);
+        const std::string::size_type dot = text.rfind('.');
+        if (dot == std::string::npos)
+            return insert(path, value);
+        dictionary_at(text.substr(0, dot)).insert(text.c_str() + dot + 1, value);
+        return *this;
+    }
+
     // The value under name converted with from_string(), or default_value when name is absent.
     // Text that does not convert is reported through the global logger (error) and gives
     // default_value.
@@ -49,6 +63,9 @@ public:
     }
 
 private:
+    // The child dictionary that a dot-separated path names, made where it is missing.
+    foundation::Dictionary& dictionary_at(const std::string& path);
+
     void report_invalid_value(const char* name) const;
 };
 

@@ -30,6 +30,10 @@ public:
     // The frame's image, alive as long as the frame.
     foundation::Image& image() const;
 
+    // The "camera" parameter: the name of the scene's camera that the frame is seen through, or
+    // null when the parameter is absent.
+    const char* get_active_camera_name() const;
+
 private:
     friend class FrameFactory;
 
@@ -43,7 +47,9 @@ private:
 class APPLESEED_DLLSYMBOL FrameFactory
 {
 public:
-    // A new frame owned by the caller, with a copy of params. Reads "resolution" ("W H", default
+    // A new frame owned by the caller, with a copy of params (which the project file writer
+    // writes as they are: "camera", "resolution", "tile_size", "filter", "filter_size",
+    // "crop_window", "denoiser", ... as appleseed reads them). Reads "resolution" ("W H", default
     // "512 512"; zero allowed) and "tile_size" ("TW TH", default "32 32"; both positive). A value
     // that is not two such integers is reported through the global logger (error) and replaced by
     // its default.

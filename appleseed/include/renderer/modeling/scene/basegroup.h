@@ -8,9 +8,9 @@ namespace renderer
 
 class Entity;
 
-// The containers that a scene shares with its assemblies: colours, textures, texture instances
-// and shader groups. Each container owns its entities, which get the group's parent entity as
-// theirs. Not copyable.
+// The containers that a scene shares with its assemblies: colours, textures, texture instances,
+// shader groups, and the assemblies and assembly instances nested in it. Each container owns its
+// entities, which get the group's parent entity as theirs. Not copyable.
 class APPLESEED_DLLSYMBOL BaseGroup
 {
 public:
@@ -27,6 +27,8 @@ public:
     TextureContainer& textures() const;
     TextureInstanceContainer& texture_instances() const;
     ShaderGroupContainer& shader_groups() const;
+    AssemblyContainer& assemblies() const;
+    AssemblyInstanceContainer& assembly_instances() const;
 
     // Releases every entity of the containers.
     void clear();

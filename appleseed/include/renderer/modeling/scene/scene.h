@@ -11,9 +11,9 @@ namespace renderer
 
 class Environment;
 
-// The top of a scene: the containers of a BaseGroup, the environment EDFs and environment shaders
-// that environments name, and the one environment. Entities inserted anywhere in it get the
-// scene as their parent. Made by SceneFactory, named "scene".
+// The top of a scene: the containers of a BaseGroup, its cameras, the environment EDFs and
+// environment shaders that environments name, and the one environment. Entities inserted anywhere
+// in it get the scene as their parent. Made by SceneFactory, named "scene".
 class APPLESEED_DLLSYMBOL Scene : public Entity, public BaseGroup
 {
 public:
@@ -29,6 +29,7 @@ public:
     // The environment, or null when none is set.
     Environment* get_environment() const;
 
+    CameraContainer& cameras() const;
     EnvironmentEDFContainer& environment_edfs() const;
     EnvironmentShaderContainer& environment_shaders() const;
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Private to the layer: the built-in models of the entity families whose factories only describe
-// them (lights, environment EDFs, environment shaders). Nothing is rendered, so a model is its
-// name, its label and its inputs, and every factory of a family is the same code around another
-// description: BUILTIN_MODEL_FACTORY defines a factory's members from one.
+// them (lights, environment EDFs, environment shaders, materials). Nothing is rendered, so a model
+// is its name, its label and its inputs, and every factory of a family is the same code around
+// another description: BUILTIN_MODEL_FACTORY defines a factory's members from one.
 
 #include "foundation/utility/autoreleaseptr.h"
 #include "foundation/utility/containers/dictionary.h"

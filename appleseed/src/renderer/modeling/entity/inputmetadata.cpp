@@ -35,6 +35,11 @@ foundation::Dictionary entity_types_of(const int entity_types)
         {EnvironmentEDFs, "environment_edf", "Environment EDFs"},
         {EnvironmentShaders, "environment_shader", "Environment Shaders"},
         {ShaderGroups, "shader_group", "Shader Groups"},
+        {BSDFs, "bsdf", "BSDFs"},
+        {BSSRDFs, "bssrdf", "BSSRDFs"},
+        {EDFs, "edf", "EDFs"},
+        {SurfaceShaders, "surface_shader", "Surface Shaders"},
+        {Volumes, "volume", "Volumes"},
     };
     foundation::Dictionary result;
     for (const Kind& kind : kinds)

@@ -9,8 +9,7 @@
 //   none);
 // - "entity_types", for inputs that may name entities: a child dictionary from each kind of
 //   entity the input takes ("color", "texture_instance", "environment_edf", "environment_shader",
-//   "shader_group") to
-//   its label;
+//   "shader_group", "bsdf", "bssrdf", "edf", "surface_shader", "volume") to its label;
 // - "min" and "max", for numeric inputs with bounds: child dictionaries of "value" and "type"
 //   ("hard": the model's limit, "soft": a user interface's suggestion).
 // A model's metadata holds its "name" and "label", and "default_model" = "true" for the model a
@@ -30,7 +29,12 @@ enum EntityTypes
     TextureInstances = 1 << 1,
     EnvironmentEDFs = 1 << 2,
     EnvironmentShaders = 1 << 3,
-    ShaderGroups = 1 << 4
+    ShaderGroups = 1 << 4,
+    BSDFs = 1 << 5,
+    BSSRDFs = 1 << 6,
+    EDFs = 1 << 7,
+    SurfaceShaders = 1 << 8,
+    Volumes = 1 << 9
 };
 
 enum Use

@@ -83,6 +83,11 @@ foundation::Image& Frame::image() const
     return impl->m_image.ref();
 }
 
+const char* Frame::get_active_camera_name() const
+{
+    return m_params.strings().exist("camera") ? m_params.strings().get("camera") : nullptr;
+}
+
 foundation::auto_release_ptr<Frame> FrameFactory::create(const char* name, const ParamArray& params)
 {
     return foundation::auto_release_ptr<Frame>(new Frame(name, params));

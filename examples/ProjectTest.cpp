@@ -1,0 +1,170 @@
+// The example's project (--project) for each real model file of the library's tests, written and
+// read back on appleseed's terms: an XML parser (expat) reads the project file, every reference
+// in it resolves, and every geometry file, read by the tests' own readers, holds the converted
+// object it stands for, bit for bit.
+
+#include "Project.h"
+#include "Hair.h"
+#include "Lights.h"
+#include "Meshes.h"
+#include "ModelLoader.h"
+#include "OutputFolder.h"
+
+#include "BinaryMeshFileReader.h"
+#include "CurveFileReader.h"
+#include "MeshTestUtils.h"
+#include "ProjectFileChecks.h"
+#include "TestFolder.h"
+
+#include "foundation/utility/autoreleaseptr.h"
+#include "renderer/api/object.h"
+#include "renderer/api/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using MeshTestUtils::ModelFile;
+
+namespace
+{
+
+using TestUtils::operator<<;
+
+std::vector<double> widened(const std::vector<renderer::GVector3>& points)
+{
+    std::vector<double> values;
+    for (const renderer::GVector3& p : points)
+    {
+        values.insert(values.end(), {p.x, p.y, p.z});
+    }
+    return values;
+}
+
+// The vertices and normals of pose `pose` of `mesh` (0: the base pose), widened as the file holds
+// them.
+void expectPose(const TestUtils::BinaryMesh& read, const renderer::MeshObject& mesh,
+                const size_t pose)
+{
+    std::vector<renderer::GVector3> vertices;
+    for (size_t i = 0; i < mesh.get_vertex_count(); ++i)
+    {
+        vertices.push_back(pose == 0 ? mesh.get_vertex(i) : mesh.get_vertex_pose(i, pose - 1));
+    }
+    std::vector<renderer::GVector3> normals;
+    for (size_t i = 0; i < mesh.get_vertex_normal_count(); ++i)
+    {
+        normals.push_back(pose == 0 ? mesh.get_vertex_normal(i)
+                                    : mesh.get_vertex_normal_pose(i, pose - 1));
+    }
+    EXPECT_EQ(read.vertices, widened(vertices)) << "pose " << pose;
+    EXPECT_EQ(read.normals, widened(normals)) << "pose " << pose;
+    std::vector<double> uvs;
+    for (size_t i = 0; i < mesh.get_tex_coords_count(); ++i)
+    {
+        const renderer::GVector2 uv = mesh.get_tex_coords(i);
+        uvs.insert(uvs.end(), {uv.x, uv.y});
+    }
+    EXPECT_EQ(read.texCoords, uvs);
+    ASSERT_EQ(read.faces.size(), mesh.get_triangle_count());
+    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
+    {
+        const renderer::Triangle& triangle = mesh.get_triangle(t);
+        const std::vector<std::uint32_t> expected = {triangle.m_v0, triangle.m_n0, triangle.m_a0,
+                                                     triangle.m_v1, triangle.m_n1, triangle.m_a1,
+                                                     triangle.m_v2, triangle.m_n2, triangle.m_a2};
+        std::vector<std::uint32_t> corners;
+        for (const TestUtils::BinaryMeshCorner& corner : read.faces[t].corners)
+        {
+            corners.insert(corners.end(), {corner.vertex, corner.normal, corner.texCoord});
+        }
+        ASSERT_EQ(corners, expected) << "triangle " << t;
+        ASSERT_EQ(read.faces[t].material, triangle.m_pa) << "triangle " << t;
+    }
+}
+
+class ExampleProjects : public testing::TestWithParam<ModelFile>
+{
+};
+
+} // namespace
+
+TEST_P(ExampleProjects, ResolveAndReadBackAsConverted)
+{
+    const std::string file = std::string(VORN_TEST_MODELS) + "/" + GetParam().file;
+    if (!std::filesystem::exists(file))
+    {
+        GTEST_SKIP() << file << " is not installed";
+    }
+    const TestUtils::TestFolder folder;
+    const std::string path = folder.file("scene.appleseed");
+    const ModelLoader::Model model = ModelLoader::load(file);
+    Meshes::Conversion conversion = Meshes::convert(file, model, nullptr);
+    const ModelLoader::Mesh& first = model.meshes.front();
+    foundation::auto_release_ptr<renderer::CurveObject> hair =
+        Hair::growAndConvert(first.name, *first.primitive);
+    // What the files must hold: the same conversion again (the project takes its objects).
+    const Meshes::Conversion expected = Meshes::convert(file, model, nullptr);
+    const foundation::auto_release_ptr<renderer::CurveObject> expectedHair =
+        Hair::growAndConvert(first.name, *first.primitive);
+
+    foundation::auto_release_ptr<renderer::Scene> scene = renderer::SceneFactory::create();
+    Lights::convert(file, model, *scene, Project::addAssembly(*scene).lights());
+    Project::write(path, file, model, conversion, hair, scene);
+
+    const TestUtils::ProjectSummary summary = TestUtils::checkProjectFile(path);
+    size_t converted = 0;
+    std::vector<std::string> names;
+    for (const Meshes::Converted& mesh : expected.meshes)
+    {
+        names.push_back(mesh.name);
+        converted += mesh.object ? 1 : 0;
+    }
+    EXPECT_EQ(summary.counts.at("camera"), 1u);
+    EXPECT_EQ(summary.counts.at("assembly"), 1u);
+    EXPECT_EQ(summary.counts.at("assembly_instance"), 1u);
+    EXPECT_EQ(summary.counts.at("environment"), 1u);
+    EXPECT_EQ(summary.counts.at("material"), model.materials.size());
+    EXPECT_EQ(summary.counts.at("shader_group"), model.materials.size());
+    EXPECT_EQ(summary.counts.at("object"), converted + 1);
+    EXPECT_EQ(summary.counts.at("object_instance"), converted + 1);
+    EXPECT_GE(summary.counts.at("light"), 2u);
+
+    const std::vector<std::string> stems = OutputFolder::meshFileNames(names, "");
+    std::vector<std::string> files;
+    for (size_t m = 0; m < expected.meshes.size(); ++m)
+    {
+        if (!expected.meshes[m].object)
+        {
+            continue;
+        }
+        const auto& mesh = static_cast<const renderer::MeshObject&>(*expected.meshes[m].object);
+        for (size_t pose = 0; pose <= mesh.get_motion_segment_count(); ++pose)
+        {
+            const std::string name = stems[m] + "." + std::to_string(pose) + ".binarymesh";
+            files.push_back(name);
+            const std::vector<TestUtils::BinaryMesh> read =
+                TestUtils::BinaryMeshFileReader(folder.path() / name).read();
+            ASSERT_EQ(read.size(), 1u) << name;
+            EXPECT_EQ(read[0].name, stems[m]);
+            EXPECT_EQ(read[0].materialSlots, std::vector<std::string>{"default"});
+            expectPose(read[0], mesh, pose);
+        }
+    }
+    files.push_back("curves.binarycurve");
+    // The project lists its objects by name.
+    std::vector<std::string> named = summary.geometryFiles;
+    std::sort(named.begin(), named.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(named, files);
+    const TestUtils::ReadSegments segments =
+        TestUtils::readSegments(folder.path() / "curves.binarycurve");
+    TestUtils::expectSameStrands(segments.segments, TestUtils::storedSegments(*expectedHair));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ExampleProjects, testing::ValuesIn(MeshTestUtils::RealModelFiles),
+                         TestUtils::CaseName());
