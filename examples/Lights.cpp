@@ -52,7 +52,6 @@ VornScene::ShaderPtr shaderOf(const ModelLoader::Light& light)
     return shader;
 }
 
-// The bound of every mesh's "P".
 // The example's own light, for a model without any: warm, above the model.
 ModelLoader::Light examplesLight(const ModelLoader::Model& model)
 {
@@ -122,10 +121,11 @@ void Lights::convert(const std::string& fileName, const ModelLoader::Model& mode
                      renderer::Scene& scene, renderer::LightContainer& lights)
 {
     const ModelLoader::Lights fileLights = ModelLoader::loadLights(fileName);
+    const bool examplesLights = fileLights.lights.empty();
     std::cout << "Lights: ";
-    if (fileLights.lights.empty())
+    if (examplesLights)
     {
-        std::cout << "none in the model, so the example's point light";
+        std::cout << "none in the model, so the example's point light and a sun with a Hosek sky";
     }
     else
     {
@@ -136,35 +136,36 @@ void Lights::convert(const std::string& fileName, const ModelLoader::Model& mode
         std::cout << " (" << fileLights.skipped << " ambient or area light"
                   << (fileLights.skipped == 1 ? "" : "s") << " skipped)";
     }
-    std::cout << ", and a sun with a Hosek sky\n";
-
-    // The sky first: the sun is bound to it by the name it really got.
-    VornScene::ShaderPtr sky = new VornScene::Shader("hosek_environment_edf", "environment");
-    sky->parameters()["sun_theta"] = new Vorn::FloatData(kSunTheta);
-    sky->parameters()["sun_phi"] = new Vorn::FloatData(kSunPhi);
-    sky->parameters()["turbidity"] = new Vorn::FloatData(3.0f);
-    sky->parameters()["ground_albedo"] = new Vorn::FloatData(0.3f);
-    const renderer::EnvironmentEDF* edf =
-        VornAppleseed::EnvironmentAlgo::convert(sky.get(), "sky", Imath::M44f(), scene);
+    std::cout << "\n";
 
     std::vector<std::pair<VornScene::ShaderPtr, ModelLoader::Light>> shaders;
     for (const ModelLoader::Light& light : fileLights.lights)
     {
         shaders.emplace_back(shaderOf(light), light);
     }
-    if (fileLights.lights.empty())
+    const renderer::EnvironmentEDF* edf = nullptr;
+    if (examplesLights)
     {
         const ModelLoader::Light light = examplesLight(model);
         VornScene::ShaderPtr shader = shaderOf(light);
         shader->parameters()["intensity_multiplier"] = new Vorn::FloatData(kIntensityMultiplier);
         shaders.emplace_back(shader, light);
+
+        // The sky before the sun: the sun is bound to it by the name it really got.
+        VornScene::ShaderPtr sky = new VornScene::Shader("hosek_environment_edf", "environment");
+        sky->parameters()["sun_theta"] = new Vorn::FloatData(kSunTheta);
+        sky->parameters()["sun_phi"] = new Vorn::FloatData(kSunPhi);
+        sky->parameters()["turbidity"] = new Vorn::FloatData(3.0f);
+        sky->parameters()["ground_albedo"] = new Vorn::FloatData(0.3f);
+        edf = VornAppleseed::EnvironmentAlgo::convert(sky.get(), "sky", Imath::M44f(), scene);
+
+        ModelLoader::Light sunLight;
+        sunLight.name = "sun";
+        VornScene::ShaderPtr sun = new VornScene::Shader("sun_light", "as:light");
+        sun->parameters()["environment_edf"] = new Vorn::StringData(edf->get_name());
+        sun->parameters()["radiance_multiplier"] = new Vorn::FloatData(2.0f);
+        shaders.emplace_back(sun, sunLight);
     }
-    ModelLoader::Light sunLight;
-    sunLight.name = "sun";
-    VornScene::ShaderPtr sun = new VornScene::Shader("sun_light", "as:light");
-    sun->parameters()["environment_edf"] = new Vorn::StringData(edf->get_name());
-    sun->parameters()["radiance_multiplier"] = new Vorn::FloatData(2.0f);
-    shaders.emplace_back(sun, sunLight);
 
     for (const auto& [shader, light] : shaders)
     {
@@ -174,6 +175,10 @@ void Lights::convert(const std::string& fileName, const ModelLoader::Model& mode
         report(*lights.get_by_index(index));
     }
 
+    if (edf == nullptr)
+    {
+        return;
+    }
     const renderer::Environment* environment = scene.get_environment();
     const renderer::EnvironmentShader* environmentShader =
         environment->get_uncached_environment_shader();

@@ -127,12 +127,17 @@ TEST_P(ExampleProjects, ResolveAndReadBackAsConverted)
     EXPECT_EQ(summary.counts.at("camera"), 1u);
     EXPECT_EQ(summary.counts.at("assembly"), 1u);
     EXPECT_EQ(summary.counts.at("assembly_instance"), 1u);
-    EXPECT_EQ(summary.counts.at("environment"), 1u);
+    // A model's own lights are its lighting; one without any gets the example's light, a sun and
+    // the sky the sun is bound to.
+    const size_t modelLights = ModelLoader::loadLights(file).lights.size();
+    const bool examplesLights = modelLights == 0;
+    EXPECT_EQ(summary.counts.count("environment") ? summary.counts.at("environment") : 0u,
+              examplesLights ? 1u : 0u);
     EXPECT_EQ(summary.counts.at("material"), model.materials.size());
     EXPECT_EQ(summary.counts.at("shader_group"), model.materials.size());
     EXPECT_EQ(summary.counts.at("object"), converted + 1);
     EXPECT_EQ(summary.counts.at("object_instance"), converted + 1);
-    EXPECT_GE(summary.counts.at("light"), 2u);
+    EXPECT_EQ(summary.counts.at("light"), examplesLights ? 2u : modelLights);
 
     const std::vector<std::string> stems = OutputFolder::meshFileNames(names, "");
     std::vector<std::string> files;

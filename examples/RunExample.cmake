@@ -3,6 +3,7 @@
 # expected). The case's files:
 #   <CASE>.args    the command-line arguments, one a line;
 #   <CASE>.lines   lines that standard output must hold, each whole and exact;
+#   <CASE>.absent  lines that standard output must not hold, each whole and exact;
 #   <CASE>.stderr  a regular expression that the whole of standard error must match.
 # A crash never passes: its result is the signal's name, not the status expected.
 #
@@ -46,6 +47,13 @@ foreach(line IN LISTS lines)
     string(FIND "\n${out}" "\n${line}\n" found)
     if(found EQUAL -1)
         string(APPEND failures "standard output lacks the line \"${line}\"\n")
+    endif()
+endforeach()
+file(STRINGS ${CASE}.absent absent)
+foreach(line IN LISTS absent)
+    string(FIND "\n${out}" "\n${line}\n" found)
+    if(NOT found EQUAL -1)
+        string(APPEND failures "standard output holds the line \"${line}\"\n")
     endif()
 endforeach()
 
