@@ -9,7 +9,8 @@
 // vs_direct4 (resampling 3 samples to 4, over converting 4 fitting samples) and
 // vs_splitting_loop (concave faces, over a loop that finds each face's reflex corner itself).
 // Small meshes are timed as a forest of many meshes through the object entry: ns_per_mesh and
-// vs_loop.
+// vs_loop. The huge faces report vs_1e3 instead: a face's time over that of faces of 10^3
+// vertices as many as make up its size.
 
 #include "BenchRatio.h"
 #include "Measure.h"
@@ -18,15 +19,21 @@
 #include "VornAppleseed/MeshAlgo.h"
 #include "VornAppleseed/ObjectAlgo.h"
 
+#include "VornScene/MeshPrimitive.h"
+
+#include "Vorn/TypedData.h"
+
 #include "renderer/api/object.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -355,6 +362,141 @@ void BM_Resample3To4(benchmark::State& state)
     totals.report(state, faces);
     state.counters["vs_direct4"] = vsDirect.median();
 }
+
+// The outlines of the huge faces, rings of corners round the origin.
+enum class Outline
+{
+    // A square with its corners spread evenly along its sides: convex in float positions at any
+    // size (a circle of float corners is not: past 10^5 of them, rounding turns some reflex), so
+    // the fan, after the test that finds no reflex corner.
+    Convex,
+    // Corners at even angles on two circles in turn, of radii 1 and 0.6: spikes of one length at
+    // any size.
+    Star,
+    // Corners at even angles, their radii within three corner spacings of 1 at random: each
+    // corner convex or reflex by chance, as in a traced outline.
+    RandomConcave,
+};
+
+// The corner i of `corners` of `outline`.
+Imath::V3f outlineCorner(Outline outline, size_t i, size_t corners, std::mt19937& random)
+{
+    if (outline == Outline::Convex)
+    {
+        // Side by side, each from its corner of the square to the next one, counter-clockwise.
+        const size_t perSide = corners / 4;
+        const size_t sideIndex = std::min<size_t>(i / perSide, 3);
+        const float t = float(i - sideIndex * perSide) /
+                        float(sideIndex == 3 ? corners - 3 * perSide : perSide);
+        const Imath::V3f from[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        const Imath::V3f& a = from[sideIndex];
+        const Imath::V3f& b = from[(sideIndex + 1) % 4];
+        return Imath::V3f(a.x == b.x ? a.x : a.x + (b.x - a.x) * t,
+                          a.y == b.y ? a.y : a.y + (b.y - a.y) * t, 0.0f);
+    }
+    const double spacing = 2.0 * M_PI / double(corners);
+    std::uniform_real_distribution<double> jitter(-3.0 * spacing, 3.0 * spacing);
+    const double radius = outline == Outline::Star ? (i % 2 ? 0.6 : 1.0) : 1.0 + jitter(random);
+    const double angle = spacing * double(i);
+    return Imath::V3f(float(radius * std::cos(angle)), float(radius * std::sin(angle)), 0.0f);
+}
+
+// A mesh of one face of `corners` corners of `outline`, its corners drawn from `random`.
+VornScene::MeshPrimitivePtr outlineMesh(Outline outline, size_t corners, std::mt19937& random)
+{
+    std::vector<int> ids(corners);
+    std::vector<Imath::V3f> points;
+    points.reserve(corners);
+    for (size_t i = 0; i < corners; ++i)
+    {
+        ids[i] = int(i);
+        points.push_back(outlineCorner(outline, i, corners, random));
+    }
+    return new VornScene::MeshPrimitive(new Vorn::IntVectorData(std::vector<int>{int(corners)}),
+                                        new Vorn::IntVectorData(std::move(ids)), "linear",
+                                        new Vorn::V3fVectorData(std::move(points)));
+}
+
+// The seconds to convert every mesh of `meshes`, one after the other; their objects are kept
+// until the last is made, and released after the clock stops.
+double timedConversions(const std::vector<VornScene::MeshPrimitivePtr>& meshes)
+{
+    std::vector<foundation::auto_release_ptr<renderer::MeshObject>> objects;
+    objects.reserve(meshes.size());
+    const Clock::time_point start = Clock::now();
+    for (const VornScene::MeshPrimitivePtr& mesh : meshes)
+    {
+        objects.emplace_back(VornAppleseed::MeshAlgo::convert(mesh.get()));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(objects.data());
+    return seconds;
+}
+
+// One face of state.range(0) vertices against distinct meshes of one face of 10^3 vertices, as
+// many as make up its size, converted one right after the other (each pair taking turns at going
+// first): both sides read as much input and write as much output. vs_1e3 is the median of the
+// pairs' ratios, so the face's time per vertex over that of a face of 10^3. Ear clipping that
+// tests every corner against every ear makes it grow with the size; clipping through an index of
+// the corners keeps it within a few times, the depth of the index and memory further off than
+// the caches.
+void hugeFace(benchmark::State& state, Outline outline)
+{
+    const size_t corners = size_t(state.range(0));
+    std::mt19937 random(7);
+    const std::vector<VornScene::MeshPrimitivePtr> whole = {outlineMesh(outline, corners, random)};
+    std::vector<VornScene::MeshPrimitivePtr> pieces;
+    for (size_t piece = 0; piece < corners / 1000; ++piece)
+    {
+        pieces.push_back(outlineMesh(outline, 1000, random));
+    }
+    BenchRatio::Ratio ratio;
+    double seconds = 0;
+    size_t turn = 0;
+    for (auto _ : state)
+    {
+        const bool wholeFirst = turn++ % 2 == 0;
+        const double inPiecesBefore = wholeFirst ? 0.0 : timedConversions(pieces);
+        const double one = timedConversions(whole);
+        const double inPieces = wholeFirst ? timedConversions(pieces) : inPiecesBefore;
+        ratio.add(one, inPieces);
+        seconds += one;
+        state.SetIterationTime(one);
+    }
+    state.counters["ns_per_vertex"] = 1e9 * seconds / double(state.iterations()) / double(corners);
+    state.counters["vs_1e3"] = ratio.median();
+}
+
+// BM_HugeFace<Outline>/vertices:N, 10^3 to 10^6 vertices; smaller faces take more pairs, an odd
+// count of them.
+const bool hugeFaceBenchmarks = []
+{
+    const struct
+    {
+        const char* name;
+        Outline outline;
+    } outlines[] = {{"BM_HugeFaceConvex", Outline::Convex},
+                    {"BM_HugeFaceStar", Outline::Star},
+                    {"BM_HugeFaceRandomConcave", Outline::RandomConcave}};
+    const struct
+    {
+        int corners;
+        int pairs;
+    } sizes[] = {{1000, 101}, {10000, 21}, {100000, 9}, {1000000, 5}};
+    for (const auto& outline : outlines)
+    {
+        for (const auto& size : sizes)
+        {
+            benchmark::RegisterBenchmark(outline.name, &hugeFace, outline.outline)
+                ->ArgName("vertices")
+                ->Arg(size.corners)
+                ->Iterations(size.pairs)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 // The static sizes, 10^4 to 10^7 faces.
 void staticSizes(benchmark::internal::Benchmark* benchmark)

@@ -105,6 +105,8 @@ SubdivisionOptions options(FuzzInput::Source& in, size_t corners)
         --result.level;
     result.boundary = static_cast<SubdivisionOptions::Boundary>(in.in(0, 3));
     result.faceVarying = static_cast<SubdivisionOptions::FaceVaryingLinear>(in.in(0, 6));
+    // Mostly the machine's budget; now and then one small enough to refuse a refinement.
+    result.memoryBudget = in.in(0, 3) == 0 ? size_t(in.in(0, 4000000)) : 0;
     return result;
 }
 

@@ -424,6 +424,20 @@ std::vector<BadInput> objectCases()
                        {0, 1},
                        "Inconsistent curves: motion sample 1 differs from motion sample 0 in its "
                        "vertex counts, basis or periodicity."),
+        // Zeros of either sign are one basis entry: the samples are one basis, B-spline.
+        convertSamples("CurveSamplesWhoseBasesDifferInTheSignOfAZero",
+                       {curvesWith(), curvesWith(nullptr, PrimitiveVariable::Vertex, nullptr,
+                                                 []
+                                                 {
+                                                     Vorn::CubicBasisf basis =
+                                                         Vorn::CubicBasisf::bSpline();
+                                                     basis.matrix[1][3] = -0.0f;
+                                                     return basis;
+                                                 }())},
+                       {0, 1}, NoException, 1, {},
+                       {curvesWarning("Curves are not deformation-blurred: only motion sample 0 "
+                                      "(time 0, the nearest the shutter's middle) is "
+                                      "converted.")}),
         convertSamples("MovingCurves", {curvesWith(), curvesWith(), curvesWith()}, {0, 0.5f, 1},
                        NoException, 1, {},
                        {curvesWarning("Curves are not deformation-blurred: only motion sample 1 "

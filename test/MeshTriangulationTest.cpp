@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace MeshTestUtils;
 using namespace TestUtils;
@@ -426,3 +428,236 @@ TEST(MeshAlgoPolygons, EveryQuadOfARunIsSplitAsOnItsOwn)
 
     EXPECT_EQ(vertexTriangles(*meshObject), expected);
 }
+
+namespace
+{
+
+// Large faces, whose ears the conversion searches through an index of the corners near each ear
+// rather than corner by corner. Their corners are on an integer grid, so that every turn and
+// every side test is exact and the ears are the geometry's alone.
+struct LargePolygonCase
+{
+    const char* name;
+    std::vector<Imath::V2d> corners;
+    // False for a face that crosses itself: it has no area for the triangles to match.
+    bool simple = true;
+};
+
+// The ears of ear clipping as the conversion defines them, corner by corner, without an index:
+// from corner 0, a corner that turns left is cut off unless a corner of the ring that does not
+// turn left lies in its triangle or on its edges, away from the triangle's own corners' places;
+// after a cut the corner after it is tried, and the last three corners make the last triangle.
+// Empty when a whole round finds no ear, or the last triangle is turned over (where the face
+// crosses itself).
+std::vector<Corners> plainEarClipping(const std::vector<Imath::V2d>& p)
+{
+    const size_t n = p.size();
+    std::vector<size_t> previous(n), next(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        previous[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    const auto turn = [&](size_t a, size_t b, size_t c)
+    { return (p[b] - p[a]).cross(p[c] - p[b]); };
+    const auto turnsLeft = [&](size_t corner)
+    { return turn(previous[corner], corner, next[corner]) > 0; };
+    const auto isEar = [&](size_t corner)
+    {
+        const size_t a = previous[corner], b = corner, c = next[corner];
+        if (!turnsLeft(corner))
+        {
+            return false;
+        }
+        for (size_t o = next[c]; o != a; o = next[o])
+        {
+            const bool inside = (p[b] - p[a]).cross(p[o] - p[a]) >= 0 &&
+                                (p[c] - p[b]).cross(p[o] - p[b]) >= 0 &&
+                                (p[a] - p[c]).cross(p[o] - p[c]) >= 0;
+            if (inside && p[o] != p[a] && p[o] != p[b] && p[o] != p[c] && !turnsLeft(o))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<Corners> triangles;
+    size_t corner = 0;
+    size_t tried = 0;
+    for (size_t remaining = n; remaining > 3;)
+    {
+        if (isEar(corner))
+        {
+            triangles.push_back({std::uint32_t(previous[corner]), std::uint32_t(corner),
+                                 std::uint32_t(next[corner])});
+            next[previous[corner]] = next[corner];
+            previous[next[corner]] = previous[corner];
+            corner = next[corner];
+            --remaining;
+            tried = 0;
+        }
+        else if (++tried == remaining)
+        {
+            return {};
+        }
+        else
+        {
+            corner = next[corner];
+        }
+    }
+    if (turn(previous[corner], corner, next[corner]) < 0)
+    {
+        return {};
+    }
+    triangles.push_back(
+        {std::uint32_t(previous[corner]), std::uint32_t(corner), std::uint32_t(next[corner])});
+    return triangles;
+}
+
+// Corners at even angles round the origin, counter-clockwise, at the radii `radius(i)` gives,
+// rounded to the grid.
+template <typename Radius>
+std::vector<Imath::V2d> roundOutline(size_t count, Radius&& radius)
+{
+    std::vector<Imath::V2d> result;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double angle = 2 * M_PI * double(i) / double(count);
+        const double r = radius(i);
+        result.emplace_back(std::round(r * std::cos(angle)), std::round(r * std::sin(angle)));
+    }
+    return result;
+}
+
+// A comb of `teeth` teeth, each 1 wide and `height` high, 1 apart, on a back 1 high; `tangle`
+// follows the top of tooth `tangled`.
+std::vector<Imath::V2d> comb(int teeth, int height, int tangled = -1,
+                             const std::vector<Imath::V2d>& tangle = {})
+{
+    std::vector<Imath::V2d> result = {{0, 0}, {2.0 * teeth - 1, 0}};
+    for (int t = teeth - 1; t >= 0; --t)
+    {
+        result.emplace_back(2.0 * t + 1, height);
+        result.emplace_back(2.0 * t, height);
+        if (t == tangled)
+        {
+            result.insert(result.end(), tangle.begin(), tangle.end());
+        }
+        if (t > 0)
+        {
+            result.emplace_back(2.0 * t, 1);
+            result.emplace_back(2.0 * t - 1, 1);
+        }
+    }
+    return result;
+}
+
+std::vector<LargePolygonCase> largePolygonCases()
+{
+    std::vector<LargePolygonCase> cases;
+    // Spikes of one length at every size, ears as long as the face is wide.
+    cases.push_back(
+        {"StarOf600Spikes", roundOutline(1200, [](size_t i) { return i % 2 ? 6000.0 : 10000.0; })});
+    // Each corner convex or reflex at random, as a traced outline.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> jitter(-40, 40);
+    std::vector<double> radii(4000);
+    for (double& r : radii)
+    {
+        r = 100000.0 + jitter(random);
+    }
+    cases.push_back(
+        {"RandomConcaveOutline", roundOutline(4000, [&](size_t i) { return radii[i]; })});
+    cases.push_back({"CombOf300Teeth", comb(300, 50)});
+    // One corner far out crowds all the others into few cells of the index.
+    std::vector<Imath::V2d> crowded = comb(200, 20);
+    crowded.insert(crowded.begin() + 1, Imath::V2d(200, -1000000));
+    cases.push_back({"CombWithOneFarCorner", crowded});
+    // Holes in a row, each joined to the outer corner (0, 0) by an edge walked both ways: corners
+    // repeat.
+    std::vector<Imath::V2d> holes = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    for (int h = 0; h < 30; ++h)
+    {
+        const double x = 10 + 32 * h;
+        const double y = 100;
+        holes.insert(holes.end(),
+                     {{0, 0}, {x, y}, {x, y + 20}, {x + 20, y + 20}, {x + 20, y}, {x, y}});
+    }
+    cases.push_back({"SquareWithThirtyBridgedHoles", holes});
+    // A thick spiral of five turns: the ring winds round, far from its own start.
+    std::vector<Imath::V2d> spiral;
+    const int steps = 600;
+    for (int s = 0; s <= steps; ++s)
+    {
+        const double t = 10 * M_PI * s / steps;
+        spiral.emplace_back(std::round((2000 + 400 * t) * std::cos(t)),
+                            std::round((2000 + 400 * t) * std::sin(t)));
+    }
+    for (int s = steps; s >= 0; --s)
+    {
+        const double t = 10 * M_PI * s / steps;
+        spiral.emplace_back(std::round((1000 + 400 * t) * std::cos(t)),
+                            std::round((1000 + 400 * t) * std::sin(t)));
+    }
+    cases.push_back({"ThickSpiralOfFiveTurns", spiral});
+    // Teeth whose corners cross each other and the teeth beside them, which ear clipping still
+    // cuts into ears: there cutting an ear can turn the corner before or after it from left to
+    // not left, which the index must then find, also outside the box of the blockers it had.
+    cases.push_back({"CombWithATangleWhoseCutsTurnTheCornerAfter",
+                     comb(12, 4, 3, {{6, 3}, {7, 5}, {8, 6}, {6, 5}}), false});
+    cases.push_back({"CombWithATangleWhoseCutsTurnTheCornerBefore",
+                     comb(16, 4, 11, {{21, 3}, {22, 3}, {23, 3}, {20, 6}, {20, 5}}), false});
+    cases.push_back({"CombWithATangleWhoseCutsMakeABlockerFarFromTheOthers",
+                     comb(24, 7, 16, {{36, 5}, {36, 6}, {34, 7}, {31, 7}, {33, 6}, {28, 10}}),
+                     false});
+    return cases;
+}
+
+class MeshAlgoLargePolygons : public testing::TestWithParam<LargePolygonCase>
+{
+};
+
+} // namespace
+
+TEST_P(MeshAlgoLargePolygons, CutTheEarsOfPlainEarClipping)
+{
+    const std::vector<Imath::V2d>& corners = GetParam().corners;
+    const size_t n = corners.size();
+    const std::vector<Corners> expected = plainEarClipping(corners);
+    ASSERT_EQ(expected.size(), n - 2) << "the outline must be one that ear clipping splits";
+    std::vector<int> ids(n);
+    std::vector<Imath::V3f> points;
+    for (size_t i = 0; i < n; ++i)
+    {
+        ids[i] = int(i);
+        points.emplace_back(float(corners[i].x), float(corners[i].y), 0.0f);
+    }
+
+    const auto meshObject = convertMesh(makeMesh({int(n)}, ids, points).get());
+
+    ASSERT_TRUE(meetsAppleseedInvariants(*meshObject));
+    EXPECT_EQ(vertexTriangles(*meshObject), expected);
+    if (!GetParam().simple)
+    {
+        return;
+    }
+    // Exact on the grid: every triangle turns with the face or lies flat, and together they cover
+    // its area.
+    double twiceArea = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        twiceArea += corners[i].cross(corners[(i + 1) % n]);
+    }
+    double covered = 0;
+    for (const Corners& t : vertexTriangles(*meshObject))
+    {
+        const double triangle =
+            (corners[t[1]] - corners[t[0]]).cross(corners[t[2]] - corners[t[0]]);
+        EXPECT_GE(triangle, 0) << t[0] << " " << t[1] << " " << t[2];
+        covered += triangle;
+    }
+    EXPECT_EQ(covered, twiceArea);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshAlgoLargePolygons, testing::ValuesIn(largePolygonCases()),
+                         CaseName());

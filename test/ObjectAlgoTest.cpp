@@ -717,6 +717,19 @@ const CurveSamplesErrorCase CurveSamplesErrorCases[] = {
                 sameCurves),
      "Inconsistent curves: motion sample 1 differs from motion sample 0 in its vertex counts, "
      "basis or periodicity."},
+    // A basis that holds not-a-number is unsupported, and no less so for every sample having it:
+    // the samples are not told apart by it, as not-a-number is not equal to itself.
+    {"EverySampleOfABasisHoldingNotANumber",
+     []
+     {
+         Imath::M44f matrix = Vorn::CubicBasisf::bSpline().matrix;
+         matrix[0][0] = std::numeric_limits<float>::quiet_NaN();
+         const Vorn::CubicBasisf basis(matrix, 1);
+         return std::vector<Vorn::ObjectPtr>{scaledCurves(1, basis), scaledCurves(2, basis),
+                                             scaledCurves(3, basis)};
+     },
+     "CurvesPrimitive has an unsupported basis: step 1, matrix [nan 0.5 -0.5 0.166667; 0.5 -1 0.5 "
+     "0; -0.5 0 0.5 0; 0.166667 0.666667 0.166667 0]."},
     {"LaterMesh", curvesThen(sameCurves, [] { return Vorn::ObjectPtr(twoTriangles()); }),
      "Inconsistent object types."},
     {"LaterDerivedCurves",

@@ -21,11 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -1574,6 +1579,53 @@ TEST_P(SubdivisionEntries, RefineEachSampleAsOpenSubdivDoes)
     }
 }
 
+// How many of `values` have a component that is infinite or not a number.
+size_t notFiniteCount(const std::vector<Imath::V3f>& values)
+{
+    return size_t(std::count_if(values.begin(), values.end(),
+                                [](const Imath::V3f& v) {
+                                    return !(std::isfinite(v.x) && std::isfinite(v.y) &&
+                                             std::isfinite(v.z));
+                                }));
+}
+
+// A cage point that is not a number spreads to every refined point whose stencil holds it, and to
+// the limit normals there and beyond: both are told, the refined points counted as OpenSubdiv
+// itself refines the cage, of the first sample and, naming it, of a key.
+TEST(Subdivision, CagePointsThatAreNotFiniteAreToldWithTheRefinedPointsTheyReach)
+{
+    RawCage raw = rawCube();
+    raw.p[0].x = std::numeric_limits<float>::quiet_NaN();
+    const Reference reference(raw, 2, openSubdivOptions());
+    const std::vector<Imath::V3f> points = reference.vertexValues(raw.p);
+    const size_t reached = notFiniteCount(points);
+    const size_t normals = notFiniteCount(reference.limitNormals(points));
+    ASSERT_GT(reached, 1u);
+    ASSERT_LT(reached, points.size());
+    const std::string pointsWarning = "has values that are not finite - 1 of 8 cage points, which "
+                                      "reach " +
+                                      std::to_string(reached) + " of " +
+                                      std::to_string(points.size()) + " refined points.";
+    const std::string normalsWarning =
+        meshWarning("Variable \"N\" has values that are not finite - " + std::to_string(normals) +
+                    " of " + std::to_string(points.size()) + " normals stored as unit directions.");
+
+    const MeshPrimitivePtr cage = meshOf(raw);
+    {
+        CapturedMessages messages;
+        refine(cage.get(), atLevel(2));
+        EXPECT_EQ(messages.lines(),
+                  (std::vector<std::string>{meshWarning("Variable \"P\" " + pointsWarning),
+                                            normalsWarning}));
+    }
+    const MeshPrimitivePtr finite = meshOf(rawCube());
+    CapturedMessages messages;
+    auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(
+        std::vector<const Vorn::Object*>{finite.get(), cage.get()}, atLevel(2)));
+    EXPECT_EQ(messages.lines().front(),
+              meshWarning("Variable \"P\" of motion sample 1 " + pointsWarning));
+}
+
 struct MotionCase
 {
     const char* name;
@@ -1760,6 +1812,10 @@ MeshPrimitivePtr polygon(int count)
 // edges).
 constexpr int MostFaceVertices = 65535;
 constexpr int MostCornersAtAVertex = 32767;
+// From level 2 on, the most vertices a face may have: OpenSubdiv weighs the point made for a face
+// at level 1 by the square of its vertex count, in an int, and 46340 * 46340 is the last square
+// that fits (46341 * 46341 is 2147488281, above 2^31 - 1).
+constexpr int MostFaceVerticesFromLevelTwo = 46340;
 
 struct BadCase
 {
@@ -1850,12 +1906,46 @@ const BadCase BadCases[] = {
      size_t(MostCornersAtAVertex + 1),
      {meshWarning("Mesh has vertex 0 in more than " + std::to_string(MostCornersAtAVertex) +
                   " face corners, more than subdivision takes - converted without refining.")}},
+    // From level 2 on, where the face points are weighed.
+    {"FaceOfAsManyVerticesAsLevelTwoWeighs",
+     [] { return polygon(MostFaceVerticesFromLevelTwo); },
+     2,
+     2 * 4 * size_t(MostFaceVerticesFromLevelTwo),
+     {}},
+    {"FaceOfTooManyVerticesForLevelTwo",
+     [] { return polygon(MostFaceVerticesFromLevelTwo + 1); },
+     2,
+     size_t(MostFaceVerticesFromLevelTwo + 1) - 2,
+     {meshWarning("Mesh has a face of " + std::to_string(MostFaceVerticesFromLevelTwo + 1) +
+                  " vertices, more than the " + std::to_string(MostFaceVerticesFromLevelTwo) +
+                  " that subdivision takes - converted without refining.")}},
+    {"FaceOfTooManyVerticesForLevelTwoRefinedOnce",
+     [] { return polygon(MostFaceVerticesFromLevelTwo + 1); },
+     1,
+     2 * size_t(MostFaceVerticesFromLevelTwo + 1),
+     {}},
+    {"VertexInAsManyCornersAsSubdivisionTakesAtLevelTwo",
+     [] { return fan(MostCornersAtAVertex); },
+     2,
+     4 * 6 * size_t(MostCornersAtAVertex),
+     {}},
     {"LevelTooHighForTheMesh",
      [] { return grid(100); },
      8,
      0,
      {},
      "Subdivision level 8 would make 655360000 faces, more than the 536870911 that can be "
+     "indexed."},
+    // A face of n vertices refined eight times is 16384 n quads over 16512 n + 1 vertices (each
+    // level keeps the vertices and adds one per edge and face; Euler's V - E + F = 1 of a disk
+    // holds at every level): for n = 32600, 534118400 faces, within the limit, but 538291201
+    // vertices.
+    {"LevelWithTooManyVerticesForTheMesh",
+     [] { return polygon(32600); },
+     8,
+     0,
+     {},
+     "Subdivision level 8 would make 538291201 vertices, more than the 536870911 that can be "
      "indexed."},
     {"NoPoints",
      []
@@ -1906,6 +1996,99 @@ TEST_P(SubdivisionBadInput, IsRefusedOrWarnedAbout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubdivisionBadInput, testing::ValuesIn(BadCases), CaseName());
+
+// A closed grid of `a` x `b` quads on a torus: as many vertices as faces, and twice as many edges.
+MeshPrimitivePtr torus(int a, int b)
+{
+    std::vector<int> ids;
+    std::vector<Imath::V3f> p;
+    for (int i = 0; i < a; ++i)
+    {
+        for (int j = 0; j < b; ++j)
+        {
+            const float u = 6.2831853f * float(i) / float(a);
+            const float v = 6.2831853f * float(j) / float(b);
+            p.emplace_back((2 + std::cos(v)) * std::cos(u), (2 + std::cos(v)) * std::sin(u),
+                           std::sin(v));
+            const auto at = [&](int di, int dj) { return ((i + di) % a) * b + (j + dj) % b; };
+            ids.insert(ids.end(), {at(0, 0), at(1, 0), at(1, 1), at(0, 1)});
+        }
+    }
+    return asCatmullClark(*makeMesh(std::vector<int>(size_t(a * b), 4), ids, p));
+}
+
+// The estimate that a refusal names: the number after "about".
+std::uint64_t estimateIn(const std::string& refusal)
+{
+    const size_t at = refusal.find("about ");
+    return at == std::string::npos ? 0 : std::stoull(refusal.substr(at + 6));
+}
+
+// The refusal for memory: its words fixed, the estimate whatever it is.
+std::string memoryRefusal(int level, std::uint64_t estimate, std::uint64_t budget)
+{
+    return "Subdivision level " + std::to_string(level) + " would need about " +
+           std::to_string(estimate) + " bytes of memory at its peak, more than the budget of " +
+           std::to_string(budget) + " bytes.";
+}
+
+TEST(Subdivision, RefinementsAboveTheMemoryBudgetAreRefusedBeforeAnythingIsMade)
+{
+    const MeshPrimitivePtr cage = grid(10);
+    setVariable(cage.get(), "uv", PrimitiveVariable::Vertex,
+                v2fs(std::vector<Imath::V2f>(121, Imath::V2f(0.5f))));
+    SubdivisionOptions options = atLevel(3);
+    options.memoryBudget = 1000;
+    CapturedMessages messages;
+    std::string refused;
+    EXPECT_EQ(
+        entitiesCreatedBy([&] { refused = exceptionText([&] { refine(cage.get(), options); }); }),
+        0u);
+    const std::uint64_t estimate = estimateIn(refused);
+    EXPECT_EQ(refused, memoryRefusal(3, estimate, 1000));
+    // 6400 refined quads cannot be stored in less than their 12800 triangle records.
+    EXPECT_GT(estimate, 12800u * sizeof(renderer::Triangle));
+    EXPECT_TRUE(messages.lines().empty());
+
+    // The estimate is what the budget is held to; the deforming entry weighs every sample.
+    options.memoryBudget = estimate;
+    EXPECT_EQ(refine(cage.get(), options)->get_triangle_count(), 12800u);
+    const std::vector<const Vorn::Object*> samples = {cage.get(), cage.get()};
+    const std::string deforming = exceptionText(
+        [&] { auto_release_ptr<MeshObject>(VornAppleseed::MeshAlgo::convert(samples, options)); });
+    EXPECT_EQ(deforming, memoryRefusal(3, estimateIn(deforming), estimate));
+    EXPECT_GT(estimateIn(deforming), estimate);
+}
+
+TEST(Subdivision, TheEdgesOfAClosedCageKeepItsVerticesWithinTheLimit)
+{
+    // 8190 quads refined eight times: 536739840 quads, and, closed, as many vertices. With as
+    // many edges as corners (the most a cage can have) they would be 540916740, over the limit:
+    // the cage's edges are counted, and the refinement is refused for its memory only.
+    SubdivisionOptions options = atLevel(8);
+    options.memoryBudget = 1;
+    const std::string refused = exceptionText([&] { refine(torus(90, 91).get(), options); });
+    EXPECT_EQ(refused, memoryRefusal(8, estimateIn(refused), 1));
+}
+
+TEST(Subdivision, TheDefaultMemoryBudgetIsTheMachinesMemory)
+{
+    // 524288000 quads at level 8, within the index limits, need some 200 GB.
+    std::uint64_t memory =
+        std::uint64_t(sysconf(_SC_PHYS_PAGES)) * std::uint64_t(sysconf(_SC_PAGE_SIZE));
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA})
+    {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            memory = std::min<std::uint64_t>(memory, limit.rlim_cur);
+    }
+    const std::string refused = exceptionText([&] { refine(polygon(32000).get(), atLevel(8)); });
+    if (refused == "<no exception>" || estimateIn(refused) <= memory)
+    {
+        GTEST_SKIP() << "this machine has the memory to refine it";
+    }
+    EXPECT_EQ(refused, memoryRefusal(8, estimateIn(refused), memory));
+}
 
 TEST(Subdivision, RulesOutsideTheirEnumerationsAreRefused)
 {

@@ -83,13 +83,17 @@ struct SubdivisionOptions;
 // without faces converts as it is.
 //
 // Warned when refining, and the conversion goes on:
+// - "Variable \"P\"[ of motion sample <i>] has values that are not finite - <k> of <n> cage
+//   points, which reach <m> of <r> refined points." (the refined points are stored as they are;
+//   normals made from them are then told of, and stored, as above)
 // - "Mesh is not manifold at <e> edges and <v> vertices - refined with them made sharp." (edges
 //   of three or more faces, of faces of opposite winding or twice in one face, and the vertices
 //   where faces meet in more than one fan; OpenSubdiv makes them infinitely sharp)
 // - "Mesh has <k> crease edges between vertices that share no edge, the first from vertex <a> to
 //   vertex <b> - refined without them."
-// - "Mesh has a face of <n> vertices, more than the 65535 that subdivision takes - converted
-//   without refining."
+// - "Mesh has a face of <n> vertices, more than the <limit> that subdivision takes - converted
+//   without refining." (<limit> 65535 at level 1, and 46340 at level 2 and more, where OpenSubdiv
+//   weighs the point it made for each face by the square of the face's vertex count)
 // - "Mesh has vertex <v> in more than 32767 face corners, more than subdivision takes - converted
 //   without refining."
 
@@ -166,9 +170,22 @@ convert(const std::vector<boost::intrusive_ptr<Vorn::Object>>& samples);
 // - "Subdivision boundary rule <n> is unknown." and "Subdivision face-varying rule <n> is
 //   unknown." for a rule outside its enumeration, with a mesh to refine;
 // - "Subdivision level <l> would make <n> faces, more than the 536870911 that can be indexed.";
+// - "Subdivision level <l> would make <n> vertices, more than the 536870911 that can be
+//   indexed." (the faces within the limit: the refined level keeps every vertex of the cage, and
+//   adds one per edge and one per face at each level);
+// - "Subdivision level <l> would need about <n> bytes of memory at its peak, more than the budget
+//   of <b> bytes." when the estimate of what the refinement and its conversion take at once (from
+//   the cage's counts, the level, the samples and the variables to refine) exceeds
+//   options.memoryBudget, or the machine's memory where that is 0 (see SubdivisionOptions.h);
+//   told before anything is refined, after the face and vertex warnings above;
 // - "OpenSubdiv could not build the mesh's topology." should OpenSubdiv refuse a cage after all
 //   (what it refuses is warned about or refused before it is asked);
 // - the exceptions of convert(object), "P" and the vertex ids checked on the cage.
+// With the budget, no refinement reaches an allocation that fails inside OpenSubdiv in practice;
+// should std::bad_alloc come out of OpenSubdiv all the same (a budget above what the process can
+// get), it passes through with everything the library allocated released, but OpenSubdiv keeps
+// the level it was making: OpenSubdiv 3.5 holds a level it is refining by no owner until it is
+// whole, so its topology, up to some 2 GB for every 10^7 refined faces, stays allocated.
 VORNAPPLESEED_API renderer::MeshObject* convert(const Vorn::Object* object,
                                                 const SubdivisionOptions& options);
 

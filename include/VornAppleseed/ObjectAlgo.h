@@ -80,7 +80,9 @@ VORNAPPLESEED_API renderer::Object* convert(const Vorn::Object* object,
 // - "Unsupported primitive" when samples[0] is null or neither a mesh nor a curves primitive;
 // - "Inconsistent object types." when a later sample is null or not of samples[0]'s exact type;
 // - "Inconsistent curves: motion sample <i> differs from motion sample 0 in its vertex counts,
-//   basis or periodicity." for the first later sample of curves that does.
+//   basis or periodicity." for the first later sample of curves that does (two bases differ
+//   where an entry of one is neither equal to the other's nor of the same bits, so that samples
+//   of one basis holding not-a-number are one, and refused as unsupported as one sample is).
 // The exceptions of the resampling and of MeshAlgo::convert(samples), or of CurvesAlgo::convert
 // of the chosen sample, pass through, after the resampled objects have been dropped.
 VORNAPPLESEED_API renderer::Object* convert(const std::vector<const Vorn::Object*>& samples,

@@ -10,6 +10,8 @@
 // any other scheme) are converted as they are, whatever the level. The rules below are
 // OpenSubdiv's, which Pixar's RenderMan and USD share; the defaults are USD's.
 
+#include <cstddef>
+
 namespace VornAppleseed
 {
 
@@ -54,6 +56,12 @@ struct SubdivisionOptions
     int level = 0;
     Boundary boundary = Boundary::EdgesAndCorners;
     FaceVaryingLinear faceVarying = FaceVaryingLinear::CornersPlusOne;
+    // The most memory, in bytes, that a refinement may take at its peak (OpenSubdiv's levels, the
+    // refined values and the mesh object made of them): a refinement estimated to need more is
+    // refused before anything of it is made (MeshAlgo.h says how). 0, the default, is the
+    // machine's physical memory, or the process's address-space or data-size limit where that is
+    // lower, read at every conversion that refines.
+    std::size_t memoryBudget = 0;
 };
 
 } // namespace VornAppleseed

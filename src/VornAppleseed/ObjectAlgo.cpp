@@ -13,6 +13,7 @@
 
 #include "VornScene/CurvesPrimitive.h"
 
+#include "Vorn/CubicBasis.h"
 #include "Vorn/Exception.h"
 #include "Vorn/MessageHandler.h"
 #include "Vorn/Object.h"
@@ -21,6 +22,7 @@
 #include "renderer/api/object.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -107,6 +109,30 @@ void checkSamples(const std::vector<const Vorn::Object*>& samples, const std::ve
     }
 }
 
+// Whether two samples' bases are one: the same step, and every entry equal or of the same bits,
+// so that a basis holding not-a-number is one with itself (and refused as unsupported, as it is
+// alone), while zeros of either sign stay equal.
+bool sameBasis(const Vorn::CubicBasisf& a, const Vorn::CubicBasisf& b)
+{
+    if (a.step != b.step)
+    {
+        return false;
+    }
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const float x = a.matrix[row][column];
+            const float y = b.matrix[row][column];
+            if (!(x == y) && std::memcmp(&x, &y, sizeof(x)) != 0)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Moving curves, whose samples checkSamples() has checked: appleseed's curve objects cannot move,
 // so the one sample nearest the shutter's middle is converted, once every sample is known to have
 // the first's topology. Warns that the others are left out when there are any.
@@ -118,7 +144,8 @@ renderer::Object* convertCurvesSamples(const std::vector<const Vorn::Object*>& s
     for (size_t i = 1; i < samples.size(); ++i)
     {
         const auto* sample = static_cast<const VornScene::CurvesPrimitive*>(samples[i]);
-        if (sample->periodic() != first->periodic() || sample->basis() != first->basis() ||
+        if (sample->periodic() != first->periodic() ||
+            !sameBasis(sample->basis(), first->basis()) ||
             !sample->verticesPerCurve()->isEqualTo(first->verticesPerCurve()))
         {
             throw Vorn::Exception(VornAppleseed::MessageText::compose(

@@ -8,6 +8,7 @@
 #include "MessageText.h"
 #include "OpenSubdivTopology.h"
 #include "OpenSubdivValues.h"
+#include "RefinementCost.h"
 #include "VariableChecks.h"
 
 #include "VornAppleseed/SubdivisionOptions.h"
@@ -20,6 +21,8 @@
 #include <opensubdiv/far/topologyRefiner.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -190,6 +193,84 @@ struct VariablePlans
     Plan tangents;
 };
 
+using VornAppleseed::MeshAlgo::Detail::LevelCounts;
+using VornAppleseed::MeshAlgo::Detail::RefinedValues;
+
+// What refining `samples` samples of `mesh` refines besides "P", as far as its memory goes: the
+// variables plan() refines, whether or not their values cover the cage (told later, with the
+// warnings), and the limit normals where "N" is absent.
+RefinedValues refinedValues(const VornScene::MeshPrimitive& mesh, size_t samples,
+                            size_t vertexCount)
+{
+    RefinedValues result;
+    result.samples = samples;
+    const auto add = [&](const ReadVariable& read, auto value, bool keysToo)
+    {
+        using V = decltype(value);
+        const PrimitiveVariable* found = findVariable(mesh, read.variable.name);
+        const std::vector<V>* values = found ? valuesRead<V>(read, *found) : nullptr;
+        if (!values || !hasInterpolation(read.variable, *found, read.accepted, false))
+        {
+            return found != nullptr;
+        }
+        if (found->interpolation == PrimitiveVariable::FaceVarying)
+        {
+            const bool perCorner = read.layout == CornerLayout::PerCorner || !found->indices;
+            result.channels.push_back(
+                {sizeof(V), perCorner,
+                 double(values->size()) / double(std::max<size_t>(vertexCount, 1))});
+        }
+        else
+        {
+            result.vertexBytes += sizeof(V);
+            result.keyVertexBytes += keysToo ? sizeof(V) : 0;
+        }
+        return true;
+    };
+    add(ReadTexCoords, Imath::V2f(), false);
+    result.limitNormals = !add(ReadNormals, Imath::V3f(), true);
+    add(ReadTangents, Imath::V3f(), true);
+    return result;
+}
+
+// Whether `p` has a component that is infinite or not a number.
+bool notFinite(const Imath::V3f& p)
+{
+    return !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+// Warns of the points of a cage's `sample` (of its first `vertexCount`, those refined) that are
+// not finite and of the refined `points` they reach, which the conversion stores as they are;
+// nothing when every point is finite. `sample` 0 is the first, whose warnings name no sample.
+void warnNotFinitePoints(const std::vector<Imath::V3f>& cage, size_t vertexCount,
+                         const std::vector<Imath::V3f>& points, size_t sample)
+{
+    const auto cageEnd = cage.begin() + std::ptrdiff_t(vertexCount);
+    const size_t cageCount = size_t(std::count_if(cage.begin(), cageEnd, notFinite));
+    if (cageCount == 0)
+    {
+        return;
+    }
+    const size_t reached = size_t(std::count_if(points.begin(), points.end(), notFinite));
+    VornAppleseed::Detail::warnUnder(
+        VornAppleseed::MeshAlgo::Detail::WarningContext,
+        VornAppleseed::MessageText::compose(
+            "Variable \"P\"",
+            sample == 0 ? std::string()
+                        : VornAppleseed::MessageText::compose(" of motion sample ", sample),
+            " has values that are not finite - ", cageCount, " of ", vertexCount,
+            " cage points, which reach ", reached, " of ", points.size(), " refined points."));
+}
+
+// The refusal of a refinement to `level` whose `count` of `what` passes the `limit` that can be
+// indexed.
+[[noreturn]] void refuseCount(int level, std::uint64_t count, const char* what, size_t limit)
+{
+    throw Vorn::Exception(VornAppleseed::MessageText::compose(
+        "Subdivision level ", level, " would make ", count, " ", what, ", more than the ", limit,
+        " that can be indexed."));
+}
+
 } // namespace
 
 std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubdiv(
@@ -212,18 +293,55 @@ std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubd
         return {};
     }
     // Each level splits a face of n corners into n quads: the first level makes one face per
-    // corner, every further level four per face. OpenSubdiv indexes the corners with an int.
-    const size_t faceLimit = size_t(std::numeric_limits<int>::max()) / 4;
-    const std::uint64_t refinedCount = std::uint64_t(corners) << (2 * (options.level - 1));
-    if (refinedCount > faceLimit || vertexCount > faceLimit)
+    // corner, every further level four per face. OpenSubdiv indexes the corners, four a face,
+    // with an int, and the vertices with one too: both are held to a quarter of the largest.
+    const size_t indexLimit = size_t(std::numeric_limits<int>::max()) / 4;
+    LevelCounts cageCounts;
+    cageCounts.vertices = vertexCount;
+    cageCounts.faces = first.numFaces();
+    cageCounts.corners = corners;
+    // With as many edges as corners, the most a cage can have: exact counts need the edges
+    // counted, which is worth it only where the bound does not settle the question.
+    cageCounts.edges = corners;
+    LevelCounts refined = refinedCounts(cageCounts, options.level);
+    bool exact = false;
+    const auto countEdges = [&]
     {
-        throw Vorn::Exception(VornAppleseed::MessageText::compose(
-            "Subdivision level ", options.level, " would make ", refinedCount,
-            " faces, more than the ", faceLimit, " that can be indexed."));
+        if (!exact)
+        {
+            cageCounts.edges = edgeCount(first);
+            refined = refinedCounts(cageCounts, options.level);
+            exact = true;
+        }
+    };
+    if (refined.faces > indexLimit)
+    {
+        refuseCount(options.level, refined.faces, "faces", indexLimit);
     }
-    if (!withinValenceLimits(first, vertexCount))
+    if (refined.vertices > indexLimit)
+    {
+        countEdges();
+        if (refined.vertices > indexLimit)
+        {
+            refuseCount(options.level, refined.vertices, "vertices", indexLimit);
+        }
+    }
+    if (!withinValenceLimits(first, vertexCount, options.level))
     {
         return {};
+    }
+    const RefinedValues values = refinedValues(first, samples.size(), vertexCount);
+    const std::uint64_t budget = memoryBudget(options);
+    if (peakBytes(refined, values) > budget)
+    {
+        countEdges();
+        const std::uint64_t peak = peakBytes(refined, values);
+        if (peak > budget)
+        {
+            throw Vorn::Exception(VornAppleseed::MessageText::compose(
+                "Subdivision level ", options.level, " would need about ", peak,
+                " bytes of memory at its peak, more than the budget of ", budget, " bytes."));
+        }
     }
 
     Cage cage{first, int(vertexCount), {}};
@@ -243,7 +361,9 @@ std::vector<Vorn::ObjectPtr> VornAppleseed::MeshAlgo::Detail::refineWithOpenSubd
     for (size_t i = 0; i < samples.size(); ++i)
     {
         const VornScene::MeshPrimitive& sample = *samples[i];
-        const Vorn::V3fVectorDataPtr p = refinement.points(vertexPositions(sample)->readable());
+        const std::vector<Imath::V3f>& cagePoints = vertexPositions(sample)->readable();
+        const Vorn::V3fVectorDataPtr p = refinement.points(cagePoints);
+        warnNotFinitePoints(cagePoints, vertexCount, p->readable(), i);
         VornScene::MeshPrimitivePtr refined =
             new VornScene::MeshPrimitive(faces.sizes, faces.ids, "linear", p);
 

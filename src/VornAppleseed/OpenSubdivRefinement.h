@@ -12,7 +12,12 @@
 //   deformation sample."
 // - "MeshPrimitive \"<name>\" primitive variable has different interpolation than first
 //   deformation sample."
+// - "Variable \"P\"[ of motion sample <i>] has values that are not finite - <k> of <n> cage
+//   points, which reach <m> of <r> refined points."
 // - "Subdivision level <n> would make <k> faces, more than the <limit> that can be indexed."
+// - "Subdivision level <n> would make <k> vertices, more than the <limit> that can be indexed."
+// - "Subdivision level <n> would need about <k> bytes of memory at its peak, more than the budget
+//   of <b> bytes." (RefinementCost.h)
 // - the topology's warnings and refusals (OpenSubdivTopology.h), and the conversion's refusals of a
 //   mesh without a usable "P" or with a vertex id beyond it (MeshConversion.h)
 
@@ -41,9 +46,9 @@ namespace Detail
 // sample's "uv" only, as keys have none), in sample order. Empty, after a warning, when the cage
 // cannot be refined and is to be converted as it is; empty too, without a word, when it has no
 // faces. Throws Vorn::Exception where the conversion of the cage would (no usable "P", a vertex
-// id outside it, a key that does not fit the first sample), and when the refined mesh would have
-// more faces than can be indexed. Preconditions: `samples` is not empty, and holds mesh
-// primitives.
+// id outside it, a key that does not fit the first sample), when the refined mesh would have
+// more faces or vertices than can be indexed, and when the refinement would take more memory
+// than the options' budget. Preconditions: `samples` is not empty, and holds mesh primitives.
 std::vector<Vorn::ObjectPtr>
 refineWithOpenSubdiv(const std::vector<const VornScene::MeshPrimitive*>& samples,
                      const SubdivisionOptions& options);

@@ -13,6 +13,7 @@
 #include <opensubdiv/far/topologyRefinerFactory.h>
 
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -154,6 +155,18 @@ namespace
 // OpenSubdiv's limit on the faces and edges around one vertex and on the vertices of a face.
 constexpr size_t ValenceLimit = OpenSubdiv::Vtr::VALENCE_LIMIT;
 
+// The most faces around a vertex that OpenSubdiv's Catmull-Clark rule for a smooth vertex can
+// weigh: it takes the square of their count as an int, and 46340 is the largest count whose
+// square fits. The face point of a face of n vertices, made at level 1, is a vertex of n faces,
+// weighed when level 2 is made; a vertex of the cage is in at most ValenceLimit / 2 faces, which
+// the corner limit below keeps within this one.
+constexpr size_t WeighedValence = 46340;
+static_assert(WeighedValence * WeighedValence <= size_t(std::numeric_limits<int>::max()) &&
+                  (WeighedValence + 1) * (WeighedValence + 1) >
+                      size_t(std::numeric_limits<int>::max()),
+              "the largest count whose square fits an int");
+static_assert(ValenceLimit / 2 <= WeighedValence, "the cage's vertices are weighed too");
+
 using Boundary = VornAppleseed::SubdivisionOptions::Boundary;
 using FaceVaryingLinear = VornAppleseed::SubdivisionOptions::FaceVaryingLinear;
 
@@ -249,13 +262,14 @@ VornAppleseed::MeshAlgo::Detail::schemeOptions(const SubdivisionOptions& options
 }
 
 bool VornAppleseed::MeshAlgo::Detail::withinValenceLimits(const VornScene::MeshPrimitive& mesh,
-                                                          size_t vertexCount)
+                                                          size_t vertexCount, int level)
 {
+    const size_t largestFace = level >= 2 ? WeighedValence : ValenceLimit;
     for (const int size : mesh.verticesPerFace()->readable())
     {
-        if (size_t(size) > ValenceLimit)
+        if (size_t(size) > largestFace)
         {
-            warn(compose("Mesh has a face of ", size, " vertices, more than the ", ValenceLimit,
+            warn(compose("Mesh has a face of ", size, " vertices, more than the ", largestFace,
                          " that subdivision takes - converted without refining."));
             return false;
         }

@@ -74,9 +74,11 @@ struct Cage
 OpenSubdiv::Sdc::Options schemeOptions(const SubdivisionOptions& options);
 
 // False, after its warning, when OpenSubdiv would refuse the faces of `mesh` (of `vertexCount`
-// vertices, every id below it): a face of more vertices than it takes, or a vertex in so many
-// faces that its edges might outnumber what it takes (each corner brings at most two edges).
-bool withinValenceLimits(const VornScene::MeshPrimitive& mesh, size_t vertexCount);
+// vertices, every id below it) or could not weigh them when it refines them to `level`: a face of
+// more vertices than it takes (65535, or 46340 at level 2 and more, see the .cpp), or a vertex in
+// so many faces that its edges might outnumber what it takes (each corner brings at most two
+// edges).
+bool withinValenceLimits(const VornScene::MeshPrimitive& mesh, size_t vertexCount, int level);
 
 // The topology refiner of `cage` (whose mesh is within the valence limits), after the warnings of
 // its non-manifold edges and vertices (vertices of no face aside), which OpenSubdiv makes sharp,

@@ -9,20 +9,15 @@
 namespace
 {
 
+using VornAppleseed::MeshAlgo::Detail::blocksEar;
+using VornAppleseed::MeshAlgo::Detail::cross2;
+using VornAppleseed::MeshAlgo::Detail::Ear;
+using VornAppleseed::MeshAlgo::Detail::EarIndex;
 using VornAppleseed::MeshAlgo::Detail::hasReflexCorner;
 using VornAppleseed::MeshAlgo::Detail::newellNormal;
 using VornAppleseed::MeshAlgo::Detail::Point2;
 using VornAppleseed::MeshAlgo::Detail::PolygonWork;
-
-double cross2(const Point2& a, const Point2& b, const Point2& c)
-{
-    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
-}
-
-bool equal(const Point2& a, const Point2& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
+using VornAppleseed::MeshAlgo::Detail::Ring;
 
 // Whether the triangle (a, b, c) turns clockwise by more than rounding, with the tolerance of the
 // reflex-corner test.
@@ -32,14 +27,6 @@ bool turnsOver(const Point2& a, const Point2& b, const Point2& c)
     const double in = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
     const double out = (c.x - b.x) * (c.x - b.x) + (c.y - b.y) * (c.y - b.y);
     return turn < 0.0 && turn * turn > 1e-24 * in * out;
-}
-
-// Whether `p` lies inside or on the counter-clockwise triangle (a, b, c).
-bool inTriangle(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
-{
-    const auto side = [&p](const Point2& from, const Point2& to)
-    { return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x); };
-    return side(a, b) >= 0.0 && side(b, c) >= 0.0 && side(c, a) >= 0.0;
 }
 
 // Puts the corners into the plane of `normal`, on axes u and v with (u, v, normal) right-handed
@@ -84,26 +71,27 @@ inline VORN_ALWAYS_INLINE bool clipRing(PolygonWork& work, std::uint32_t first, 
                                         std::vector<std::uint32_t>& triangles)
 {
     const size_t start = triangles.size();
-    const auto isEar = [&work](std::uint32_t corner)
+    const Ring ring{work.projected, work.previous, work.next};
+    const bool indexed = count >= EarIndex::SmallestRing;
+    if (indexed)
     {
-        const std::uint32_t before = work.previous[corner];
-        const std::uint32_t after = work.next[corner];
-        const Point2& p = work.projected[before];
-        const Point2& q = work.projected[corner];
-        const Point2& r = work.projected[after];
-        if (!(cross2(p, q, r) > 0.0))
+        work.earIndex.build(ring, first, count, work.corners.size());
+    }
+    const auto isEar = [&](std::uint32_t corner)
+    {
+        if (!ring.turnsLeft(corner))
         {
             return false;
         }
-        // Only a corner that does not turn left can block an ear, and not one standing on the
-        // ear's own corners: a face that touches itself (a hole joined by a bridge edge) repeats
-        // positions.
-        for (std::uint32_t other = work.next[after]; other != before; other = work.next[other])
+        const Ear ear(ring, corner);
+        if (indexed)
         {
-            const Point2& o = work.projected[other];
-            if (inTriangle(o, p, q, r) && !equal(o, p) && !equal(o, q) && !equal(o, r) &&
-                !(cross2(work.projected[work.previous[other]], o,
-                         work.projected[work.next[other]]) > 0.0))
+            return !work.earIndex.blocked(ring, ear);
+        }
+        for (std::uint32_t other = work.next[ear.corners[2]]; other != ear.corners[0];
+             other = work.next[other])
+        {
+            if (blocksEar(ring, ear, other))
             {
                 return false;
             }
@@ -123,6 +111,10 @@ inline VORN_ALWAYS_INLINE bool clipRing(PolygonWork& work, std::uint32_t first, 
             triangles.insert(triangles.end(), {before, corner, after});
             work.next[before] = after;
             work.previous[after] = before;
+            if (indexed)
+            {
+                work.earIndex.cut(ring, corner);
+            }
             --remaining;
             tried = 0;
             corner = after;
@@ -357,6 +349,8 @@ bool VornAppleseed::MeshAlgo::Detail::hasReflexCorner(const std::vector<Imath::V
 bool VornAppleseed::MeshAlgo::Detail::splitPolygon(PolygonWork& work, const Imath::V3d& normal)
 {
     work.triangles.clear();
+    // Every split makes n - 2 triangles.
+    work.triangles.reserve(3 * (work.corners.size() - 2));
     projectAndLink(work, normal);
     return clipRing(work, 0, std::uint32_t(work.corners.size()), work.triangles) ||
            splitAtTouchingCorners(work, normal);

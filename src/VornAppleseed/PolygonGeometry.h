@@ -5,6 +5,8 @@
 // positions alone: its Newell normal, whether the fan of its corners can leave it, and its split
 // into triangles. The mesh triangulation (Triangulation.h) uses it for the faces it cannot fan.
 
+#include "EarIndex.h"
+
 #include <Imath/ImathVec.h>
 
 #include <cstdint>
@@ -16,12 +18,6 @@ namespace MeshAlgo
 {
 namespace Detail
 {
-
-struct Point2
-{
-    double x;
-    double y;
-};
 
 // Working memory of the polygon splits, kept across faces so that a mesh of many concave faces
 // allocates it once. Fill `corners`, then read `triangles` after splitPolygon().
@@ -35,6 +31,7 @@ struct PolygonWork
     std::vector<Point2> projected;
     std::vector<std::uint32_t> previous;
     std::vector<std::uint32_t> next;
+    EarIndex earIndex;
     // Of the split at corners where the face touches itself: the pieces still to be split (their
     // corners one after the other, and where each starts and how many it has), the piece being
     // split, and its corners sorted by position.
