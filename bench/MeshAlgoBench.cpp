@@ -5,10 +5,12 @@
 // - vs_loop, vs_memcpy: the conversion's time over the baseline's;
 // - peak_vs_output: the peak growth of allocated memory during the conversion over the bytes of
 //   its output;
-// and, where they apply, keys_vs_loop (the time of the deformation keys alone, over the loop's)
-// and vs_direct4 (resampling 3 samples to 4, over converting 4 fitting samples). The huge faces
-// report vs_1e3 instead: a face's time over that of faces of 10^3 vertices as many as make up its
-// size.
+// and, where they apply, keys_vs_loop (the time of the deformation keys alone, over the loop's),
+// vs_direct4 (resampling 3 samples to 4, over converting 4 fitting samples) and
+// vs_splitting_loop (concave faces, over a loop that finds each face's reflex corner itself).
+// Small meshes are timed as a forest of many meshes through the object entry: ns_per_mesh and
+// vs_loop. The huge faces report vs_1e3 instead: a face's time over that of faces of 10^3
+// vertices as many as make up its size.
 
 #include "BenchRatio.h"
 #include "Measure.h"
@@ -120,29 +122,16 @@ bool sameTriangles(const renderer::MeshObject& a, const renderer::MeshObject& b)
 }
 
 // One static conversion of `mesh` against the loop (which splits faces as `corners` says when
-// given) and the memcpy; with `fanned` (the same mesh already split into its fans' triangles,
-// giving the same output) also against the conversion of that, which tests no face.
+// given) and the memcpy; `alsoTime(ours)`, called after each iteration with the conversion's
+// seconds, times whatever else the benchmark compares it with.
+template <typename AlsoTime>
 void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
-               const std::vector<std::uint32_t>* corners,
-               const VornScene::MeshPrimitive* fanned = nullptr)
+               const std::vector<std::uint32_t>* corners, AlsoTime&& alsoTime)
 {
-    if (fanned)
-    {
-        const foundation::auto_release_ptr<renderer::MeshObject> a(
-            VornAppleseed::MeshAlgo::convert(&mesh));
-        const foundation::auto_release_ptr<renderer::MeshObject> b(
-            VornAppleseed::MeshAlgo::convert(fanned));
-        if (!sameTriangles(*a, *b))
-        {
-            state.SkipWithError("the fanned mesh converts to other triangles");
-            return;
-        }
-    }
     size_t bytes = 0;
     timed([&] { return VornAppleseed::MeshAlgo::convert(&mesh); }, nullptr, &bytes);
     const std::vector<char> source(bytes, 1);
     Totals totals;
-    BenchRatio::Ratio vsFanned;
     // Whichever of two large conversions runs first after the others' memory was freed can wait
     // for the kernel to assemble huge pages again, which at 10^7 faces swings the ratio from 0.8
     // to 2: the conversion and the loop take turns to go first, across repetitions too.
@@ -162,42 +151,139 @@ void runStatic(benchmark::State& state, const VornScene::MeshPrimitive& mesh,
             loop = timed([&] { return MeshBaseline::convert(mesh, corners); });
         }
         totals.add(ours, loop, timedCopy(source), peak);
-        if (fanned)
-        {
-            vsFanned.add(ours, timed([&] { return VornAppleseed::MeshAlgo::convert(fanned); }));
-        }
+        alsoTime(ours);
         state.SetIterationTime(ours);
     }
     totals.report(state, mesh.numFaces());
-    if (fanned)
-    {
-        state.counters["vs_triangle_path"] = vsFanned.median();
-    }
 }
 
 void BM_StaticQuads(benchmark::State& state)
 {
     const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(Faces::Quads, state.range(0));
-    // The same grid with each quad split into its fan: the cost of testing the quads.
+    // The same grid with each quad split into its fan, which gives the same triangles without
+    // testing any face: the cost of testing the quads.
     const VornScene::MeshPrimitivePtr fanned =
         MeshBaseline::makeMesh(Faces::Triangles, 2 * size_t(state.range(0)));
-    runStatic(state, *mesh, nullptr, fanned.get());
+    {
+        const foundation::auto_release_ptr<renderer::MeshObject> a(
+            VornAppleseed::MeshAlgo::convert(mesh.get()));
+        const foundation::auto_release_ptr<renderer::MeshObject> b(
+            VornAppleseed::MeshAlgo::convert(fanned.get()));
+        if (!sameTriangles(*a, *b))
+        {
+            state.SkipWithError("the fanned mesh converts to other triangles");
+            return;
+        }
+    }
+    BenchRatio::Ratio vsFanned;
+    runStatic(state, *mesh, nullptr,
+              [&](double ours) {
+                  vsFanned.add(
+                      ours, timed([&] { return VornAppleseed::MeshAlgo::convert(fanned.get()); }));
+              });
+    state.counters["vs_triangle_path"] = vsFanned.median();
 }
 
 void BM_StaticTriangles(benchmark::State& state)
 {
     const VornScene::MeshPrimitivePtr mesh =
         MeshBaseline::makeMesh(Faces::Triangles, state.range(0));
-    runStatic(state, *mesh, nullptr);
+    runStatic(state, *mesh, nullptr, [](double) {});
 }
 
 // Every face concave: the loop is handed the corners of the darts' split, worked out before the
-// clock starts, so the difference is the cost of splitting.
+// clock starts, so vs_loop holds the cost of splitting; vs_splitting_loop is over a loop that
+// finds each dart's reflex corner itself, on the clock, so it holds what splitting costs beyond
+// the least it needs.
 void BM_StaticConcave(benchmark::State& state)
 {
     const VornScene::MeshPrimitivePtr mesh = MeshBaseline::makeMesh(Faces::Darts, state.range(0));
     const std::vector<std::uint32_t> corners = MeshBaseline::dartCorners(*mesh);
-    runStatic(state, *mesh, &corners);
+    BenchRatio::Ratio vsSplitting;
+    runStatic(state, *mesh, &corners,
+              [&](double ours)
+              {
+                  vsSplitting.add(ours, timed(
+                                            [&]
+                                            {
+                                                const std::vector<std::uint32_t> found =
+                                                    MeshBaseline::dartCorners(*mesh);
+                                                return MeshBaseline::convert(*mesh, &found);
+                                            }));
+              });
+    state.counters["vs_splitting_loop"] = vsSplitting.median();
+}
+
+// The meshes of a back-end's forest of props or fragments.
+constexpr size_t ForestSize = 4096;
+
+// Converts every mesh of `forest` with `convert`, timed, and returns the seconds per mesh; the
+// objects are released after the clock stops.
+template <typename Convert>
+double timedForest(const std::vector<VornScene::MeshPrimitivePtr>& forest,
+                   std::vector<renderer::Object*>& objects, Convert&& convert)
+{
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < forest.size(); ++i)
+    {
+        objects[i] = convert(*forest[i]);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(objects.data());
+    benchmark::ClobberMemory();
+    for (renderer::Object* object : objects)
+    {
+        object->release();
+    }
+    return seconds / double(forest.size());
+}
+
+// A forest of ForestSize distinct meshes of state.range(0) quads each, every one through the
+// object entry, against the plain loop making the same mesh objects: the fixed cost of a call,
+// which the large meshes hide.
+void BM_SmallMeshes(benchmark::State& state)
+{
+    const size_t quads = size_t(state.range(0));
+    std::vector<VornScene::MeshPrimitivePtr> forest;
+    forest.reserve(ForestSize);
+    for (size_t i = 0; i < ForestSize; ++i)
+    {
+        forest.push_back(MeshBaseline::makeMesh(Faces::Quads, quads, float(i)));
+    }
+    std::vector<renderer::Object*> objects(ForestSize);
+    const auto ours = [&]
+    {
+        return timedForest(forest, objects,
+                           [](const VornScene::MeshPrimitive& mesh)
+                           { return VornAppleseed::ObjectAlgo::convert(&mesh); });
+    };
+    const auto loop = [&]
+    {
+        return timedForest(forest, objects,
+                           [](const VornScene::MeshPrimitive& mesh)
+                           { return MeshBaseline::convert(mesh); });
+    };
+    BenchRatio::Ratio vsLoop;
+    double total = 0;
+    size_t iterations = 0;
+    // The two take turns to go first, so that neither always allocates into what the other freed.
+    bool loopFirst = false;
+    for (auto _ : state)
+    {
+        double theirs = loopFirst ? loop() : 0.0;
+        const double mine = ours();
+        if (!loopFirst)
+        {
+            theirs = loop();
+        }
+        loopFirst = !loopFirst;
+        vsLoop.add(mine, theirs);
+        total += mine;
+        ++iterations;
+        state.SetIterationTime(mine * double(ForestSize));
+    }
+    state.counters["vs_loop"] = vsLoop.median();
+    state.counters["ns_per_mesh"] = 1e9 * total / double(iterations);
 }
 
 std::vector<VornScene::MeshPrimitivePtr> quadSamples(size_t count, size_t faces)
@@ -427,6 +513,14 @@ BENCHMARK(BM_StaticTriangles)->Apply(staticSizes);
 BENCHMARK(BM_StaticConcave)
     ->ArgName("faces")
     ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallMeshes)
+    ->ArgName("quads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deformation)

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace MeshBaseline
@@ -30,7 +31,7 @@ inline renderer::GVector3 unit(const Imath::V3f& v)
 }
 
 // The arrays of a mesh of that layout, wherever they are held: "P" and "N" per vertex, "uv" values
-// and their index per face corner, face sizes and vertex ids.
+// and their index per face corner (or none: `uvIndices` null), face sizes and vertex ids.
 struct Arrays
 {
     const Imath::V3f* p;
@@ -61,10 +62,13 @@ inline renderer::MeshObject* convert(const Arrays& arrays,
     {
         object->push_vertex(renderer::GVector3(v->x, v->y, v->z));
     }
-    object->reserve_tex_coords(arrays.uvCount);
-    for (const Imath::V2f* v = arrays.uvs; v != arrays.uvs + arrays.uvCount; ++v)
+    if (uvIndices)
     {
-        object->push_tex_coords(renderer::GVector2(v->x, v->y));
+        object->reserve_tex_coords(arrays.uvCount);
+        for (const Imath::V2f* v = arrays.uvs; v != arrays.uvs + arrays.uvCount; ++v)
+        {
+            object->push_tex_coords(renderer::GVector2(v->x, v->y));
+        }
     }
     object->reserve_vertex_normals(arrays.normalCount);
     for (const Imath::V3f* v = arrays.n; v != arrays.n + arrays.normalCount; ++v)
@@ -76,35 +80,51 @@ inline renderer::MeshObject* convert(const Arrays& arrays,
     object->reserve_triangles(triangles);
     renderer::Triangle record;
     record.m_pa = slot;
-    const auto push = [&](size_t a, size_t b, size_t c)
+    record.m_a0 = record.m_a1 = record.m_a2 = renderer::Triangle::None;
+    // With uvs or without, decided once for the whole loop.
+    const auto pushAll = [&](auto withUVs)
     {
-        record.m_v0 = record.m_n0 = static_cast<std::uint32_t>(ids[a]);
-        record.m_v1 = record.m_n1 = static_cast<std::uint32_t>(ids[b]);
-        record.m_v2 = record.m_n2 = static_cast<std::uint32_t>(ids[c]);
-        record.m_a0 = static_cast<std::uint32_t>(uvIndices[a]);
-        record.m_a1 = static_cast<std::uint32_t>(uvIndices[b]);
-        record.m_a2 = static_cast<std::uint32_t>(uvIndices[c]);
-        object->push_triangle(record);
-    };
-    if (corners)
-    {
-        const std::uint32_t* c = corners->data();
-        for (size_t t = 0; t < triangles; ++t, c += 3)
+        const auto push = [&](size_t a, size_t b, size_t c)
         {
-            push(c[0], c[1], c[2]);
+            record.m_v0 = record.m_n0 = static_cast<std::uint32_t>(ids[a]);
+            record.m_v1 = record.m_n1 = static_cast<std::uint32_t>(ids[b]);
+            record.m_v2 = record.m_n2 = static_cast<std::uint32_t>(ids[c]);
+            if constexpr (decltype(withUVs)::value)
+            {
+                record.m_a0 = static_cast<std::uint32_t>(uvIndices[a]);
+                record.m_a1 = static_cast<std::uint32_t>(uvIndices[b]);
+                record.m_a2 = static_cast<std::uint32_t>(uvIndices[c]);
+            }
+            object->push_triangle(record);
+        };
+        if (corners)
+        {
+            const std::uint32_t* c = corners->data();
+            for (size_t t = 0; t < triangles; ++t, c += 3)
+            {
+                push(c[0], c[1], c[2]);
+            }
         }
+        else
+        {
+            size_t offset = 0;
+            for (const int size : sizes)
+            {
+                for (size_t i = 2; i < size_t(size); ++i)
+                {
+                    push(offset, offset + i - 1, offset + i);
+                }
+                offset += size_t(size);
+            }
+        }
+    };
+    if (uvIndices)
+    {
+        pushAll(std::true_type());
     }
     else
     {
-        size_t offset = 0;
-        for (const int size : sizes)
-        {
-            for (size_t i = 2; i < size_t(size); ++i)
-            {
-                push(offset, offset + i - 1, offset + i);
-            }
-            offset += size_t(size);
-        }
+        pushAll(std::false_type());
     }
     return object.release();
 }

@@ -23,11 +23,19 @@
 #include <opensubdiv/far/primvarRefiner.h>
 #include <opensubdiv/far/topologyDescriptor.h>
 
+#ifdef VORN_BENCH_MODELS
+#include "ModelLoader.h"
+
+#include "Vorn/MessageHandler.h"
+#endif
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -107,9 +115,11 @@ renderer::MeshObject* openSubdivAndLoop(const VornScene::MeshPrimitive& cage, in
         static_cast<const Points*>(cage.variables.at("P").data.get())->readable();
     const auto givenNormals = cage.variables.find("N");
     const bool limit = givenNormals == cage.variables.end();
-    const VornScene::PrimitiveVariable& uv = cage.variables.at("uv");
+    const auto uv = cage.variables.find("uv");
+    const bool hasUVs = uv != cage.variables.end();
+    static const std::vector<Imath::V2f> none;
     const std::vector<Imath::V2f>& uvs =
-        static_cast<const Vorn::V2fVectorData*>(uv.data.get())->readable();
+        hasUVs ? static_cast<const Vorn::V2fVectorData*>(uv->second.data.get())->readable() : none;
 
     Far::TopologyDescriptor descriptor;
     descriptor.numVertices = int(p.size());
@@ -117,10 +127,13 @@ renderer::MeshObject* openSubdivAndLoop(const VornScene::MeshPrimitive& cage, in
     descriptor.numVertsPerFace = cage.verticesPerFace()->readable().data();
     descriptor.vertIndicesPerFace = cage.vertexIds()->readable().data();
     Far::TopologyDescriptor::FVarChannel channel;
-    channel.numValues = int(uvs.size());
-    channel.valueIndices = uv.indices->readable().data();
-    descriptor.numFVarChannels = 1;
-    descriptor.fvarChannels = &channel;
+    if (hasUVs)
+    {
+        channel.numValues = int(uvs.size());
+        channel.valueIndices = uv->second.indices->readable().data();
+        descriptor.numFVarChannels = 1;
+        descriptor.fvarChannels = &channel;
+    }
     Sdc::Options scheme;
     scheme.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER);
     scheme.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_CORNERS_PLUS1);
@@ -134,7 +147,7 @@ renderer::MeshObject* openSubdivAndLoop(const VornScene::MeshPrimitive& cage, in
 
     std::vector<Imath::V3f> points(size_t(refiner->GetNumVerticesTotal()));
     std::vector<Imath::V3f> normals(points.size());
-    std::vector<Imath::V2f> texCoords(size_t(refiner->GetNumFVarValuesTotal(0)));
+    std::vector<Imath::V2f> texCoords(hasUVs ? size_t(refiner->GetNumFVarValuesTotal(0)) : 0);
     std::copy(p.begin(), p.end(), points.begin());
     std::copy(uvs.begin(), uvs.end(), texCoords.begin());
     const size_t lastPoint = refineInPlace(primvars, points, false);
@@ -158,26 +171,30 @@ renderer::MeshObject* openSubdivAndLoop(const VornScene::MeshPrimitive& cage, in
         std::copy(n.begin(), n.end(), normals.begin());
         refineInPlace(primvars, normals, false);
     }
-    const size_t lastUV = refineInPlace(primvars, texCoords, true);
+    const size_t lastUV = hasUVs ? refineInPlace(primvars, texCoords, true) : 0;
 
     std::vector<int> sizes(size_t(last.GetNumFaces()), 4);
     std::vector<int> ids;
     std::vector<int> uvIndices;
     ids.reserve(4 * sizes.size());
-    uvIndices.reserve(4 * sizes.size());
+    uvIndices.reserve(hasUVs ? 4 * sizes.size() : 0);
     for (int face = 0; face < last.GetNumFaces(); ++face)
     {
         const Far::ConstIndexArray vertices = last.GetFaceVertices(face);
         ids.insert(ids.end(), vertices.begin(), vertices.end());
-        const Far::ConstIndexArray values = last.GetFaceFVarValues(face, 0);
-        uvIndices.insert(uvIndices.end(), values.begin(), values.end());
+        if (hasUVs)
+        {
+            const Far::ConstIndexArray values = last.GetFaceFVarValues(face, 0);
+            uvIndices.insert(uvIndices.end(), values.begin(), values.end());
+        }
     }
     openSubdivSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     const size_t vertexCount = size_t(last.GetNumVertices());
     return MeshBaseline::convert({points.data() + lastPoint, vertexCount, texCoords.data() + lastUV,
-                                  size_t(last.GetNumFVarValues(0)), uvIndices.data(),
-                                  normals.data() + lastPoint, vertexCount, sizes, ids});
+                                  hasUVs ? size_t(last.GetNumFVarValues(0)) : 0,
+                                  hasUVs ? uvIndices.data() : nullptr, normals.data() + lastPoint,
+                                  vertexCount, sizes, ids});
 }
 
 template <typename Convert>
@@ -191,21 +208,16 @@ double timed(Convert&& convert)
     return seconds;
 }
 
-// A cage of state.range(0) quads refined state.range(1) times; with state.range(2), without "N",
-// whose normals then come from the limit surface.
-void BM_SubdivisionQuads(benchmark::State& state)
+// Times the conversion of `cage` refined `level` times against the baseline, in turns, and sets
+// the counters.
+void runCage(benchmark::State& state, const VornScene::MeshPrimitive& cage, int level)
 {
-    const VornScene::MeshPrimitivePtr cage = MeshBaseline::makeMesh(
-        MeshBaseline::Faces::Quads, size_t(state.range(0)), 0.0f, "catmullClark");
-    if (state.range(2))
-    {
-        cage->variables.erase("N");
-    }
     VornAppleseed::SubdivisionOptions options;
-    options.level = int(state.range(1));
-    const auto ours = [&] { return VornAppleseed::MeshAlgo::convert(cage.get(), options); };
+    options.level = level;
+    const auto ours = [&] { return VornAppleseed::MeshAlgo::convert(&cage, options); };
     double openSubdiv = 0.0;
-    const auto baseline = [&] { return openSubdivAndLoop(*cage, options.level, openSubdiv); };
+    const auto baseline = [&] { return openSubdivAndLoop(cage, options.level, openSubdiv); };
+    size_t outputFaces = 0;
     {
         const foundation::auto_release_ptr<renderer::MeshObject> a(ours());
         const foundation::auto_release_ptr<renderer::MeshObject> b(baseline());
@@ -217,10 +229,11 @@ void BM_SubdivisionQuads(benchmark::State& state)
             state.SkipWithError("the baseline's mesh differs from the conversion's");
             return;
         }
+        outputFaces = a->get_triangle_count() / 2;
     }
-    const size_t outputFaces = cage->numFaces() << (2 * options.level);
 
     BenchRatio::Ratio vsBaseline;
+    BenchRatio::Ratio vsOpenSubdiv;
     BenchRatio::Ratio openSubdivShare;
     double total = 0.0;
     size_t iterations = 0;
@@ -236,14 +249,29 @@ void BM_SubdivisionQuads(benchmark::State& state)
         }
         baselineFirst = !baselineFirst;
         vsBaseline.add(mine, theirs);
+        vsOpenSubdiv.add(mine, openSubdiv);
         openSubdivShare.add(openSubdiv, theirs);
         total += mine;
         ++iterations;
         state.SetIterationTime(mine);
     }
     state.counters["vs_osd_and_loop"] = vsBaseline.median();
+    state.counters["vs_osd"] = vsOpenSubdiv.median();
     state.counters["osd_share"] = openSubdivShare.median();
     state.counters["ns_per_output_face"] = 1e9 * total / double(iterations) / double(outputFaces);
+}
+
+// A cage of state.range(0) quads refined state.range(1) times; with state.range(2), without "N",
+// whose normals then come from the limit surface.
+void BM_SubdivisionQuads(benchmark::State& state)
+{
+    const VornScene::MeshPrimitivePtr cage = MeshBaseline::makeMesh(
+        MeshBaseline::Faces::Quads, size_t(state.range(0)), 0.0f, "catmullClark");
+    if (state.range(2))
+    {
+        cage->variables.erase("N");
+    }
+    runCage(state, *cage, int(state.range(1)));
 }
 
 void cagesAndLevels(benchmark::internal::Benchmark* benchmark)
@@ -264,5 +292,121 @@ void cagesAndLevels(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_SubdivisionQuads)->Apply(cagesAndLevels);
+
+#ifdef VORN_BENCH_MODELS
+
+// Real cages: the largest mesh of a model file of Debian's assimp-testmodels, all quads.
+struct RealCage
+{
+    const char* name;
+    const char* file;
+    bool hasUVs;
+};
+
+const RealCage RealCages[] = {
+    // 13,378 quads with indexed face-varying uvs.
+    {"human", "Collada/human.zae", true},
+    // 33,280 quads.
+    {"yxa", "BLEND/yxa_1.blend", false},
+    // 125,952 quads.
+    {"suzanne", "BLEND/SuzanneSubdiv_252.blend", false},
+};
+
+// The largest mesh of `model` as a "catmullClark" cage of vertex "P", the file's "uv" when `uvs`,
+// and with `normals` a vertex "N" (the file's corner normals summed at each vertex); null when
+// the file is not installed or holds other than quads.
+VornScene::MeshPrimitivePtr realCage(const RealCage& model, bool uvs, bool normals)
+{
+    const std::string file = std::string(VORN_BENCH_MODELS) + "/" + model.file;
+    if (!std::ifstream(file))
+    {
+        return nullptr;
+    }
+    const ModelLoader::Model loaded = ModelLoader::load(file);
+    const auto largest =
+        std::max_element(loaded.meshes.begin(), loaded.meshes.end(),
+                         [](const auto& a, const auto& b)
+                         { return a.primitive->numFaces() < b.primitive->numFaces(); });
+    const VornScene::MeshPrimitive& mesh = *largest->primitive;
+    if (mesh.minVerticesPerFace() != 4 || mesh.maxVerticesPerFace() != 4)
+    {
+        return nullptr;
+    }
+    VornScene::MeshPrimitivePtr cage =
+        new VornScene::MeshPrimitive(mesh.verticesPerFace(), mesh.vertexIds(), "catmullClark");
+    cage->variables["P"] = mesh.variables.at("P");
+    if (uvs)
+    {
+        cage->variables["uv"] = mesh.variables.at("uv");
+    }
+    if (normals)
+    {
+        const auto& corners =
+            static_cast<const Vorn::V3fVectorData*>(mesh.variables.at("N").data.get())->readable();
+        const std::vector<int>& ids = mesh.vertexIds()->readable();
+        std::vector<Imath::V3f> sums(mesh.variableSize(VornScene::PrimitiveVariable::Vertex),
+                                     Imath::V3f(0.0f));
+        for (size_t corner = 0; corner < ids.size(); ++corner)
+        {
+            sums[size_t(ids[corner])] += corners[corner];
+        }
+        cage->variables["N"] = VornScene::PrimitiveVariable(VornScene::PrimitiveVariable::Vertex,
+                                                            new Vorn::V3fVectorData(sums));
+    }
+    return cage;
+}
+
+// Drops every message: some real cages have vertices that OpenSubdiv makes sharp, of which each
+// conversion warns.
+class Silence : public Vorn::MessageHandler
+{
+public:
+    void handle(Level, const std::string&, const std::string&) override {}
+};
+
+// A real cage at level 2, with "uv" or without, with normals from the limit surface (the cage
+// has no "N") or refined from a vertex "N".
+void BM_SubdivisionRealCage(benchmark::State& state, const RealCage& model, bool uvs, bool limit)
+{
+    const VornScene::MeshPrimitivePtr cage = realCage(model, uvs, !limit);
+    if (!cage)
+    {
+        state.SkipWithError("the model file is not installed (Debian package assimp-testmodels)");
+        return;
+    }
+    const Vorn::MessageHandler::Scope silence(new Silence());
+    state.counters["cage_faces"] = double(cage->numFaces());
+    runCage(state, *cage, 2);
+}
+
+// One benchmark per cage, with and without its uvs, with limit normals and with "N".
+const bool RealCagesRegistered = []
+{
+    for (const RealCage& model : RealCages)
+    {
+        for (const bool uvs : {false, true})
+        {
+            if (uvs && !model.hasUVs)
+            {
+                continue;
+            }
+            for (const bool limit : {true, false})
+            {
+                const std::string name = std::string("BM_SubdivisionRealCage/model:") + model.name +
+                                         "/uv:" + (uvs ? "1" : "0") +
+                                         "/normals:" + (limit ? "limit" : "given");
+                // Long enough for a median of several iterations of the largest cage.
+                benchmark::RegisterBenchmark(name.c_str(), BM_SubdivisionRealCage, model, uvs,
+                                             limit)
+                    ->UseManualTime()
+                    ->MinTime(3.0)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    return true;
+}();
+
+#endif // VORN_BENCH_MODELS
 
 } // namespace

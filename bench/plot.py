@@ -30,15 +30,18 @@ import sys
 #   function and counter, against the benchmark's first argument, on a logarithmic axis);
 # - series: the counters drawn, with their legend texts;
 # - axis: the text of the value axis; x: that of the argument axis (lines);
-# - reference: optional (value, text) drawn as a dashed line, such as the baseline's 1 or a target.
+# - reference: optional (value, text) drawn as a dashed line, such as the baseline's 1 or a target;
+# - legend_below: optional, True to put the legend under the axes, where bars fill them.
 FIGURES = [
     {
         "file": "mesh_vs_loop.svg",
         "title": "Mesh conversion against the plain loop",
-        "pattern": r"^BM_(StaticQuads|StaticTriangles|StaticConcave|Deformation|Resample3To4)/",
+        "pattern": r"^BM_(StaticQuads|StaticTriangles|StaticConcave|SmallMeshes|Deformation|"
+                   r"Resample3To4)/",
         "kind": "bars",
         "series": {
             "vs_loop": "conversion over the plain loop",
+            "vs_splitting_loop": "over a loop that finds the reflex corners itself",
             "keys_vs_loop": "deformation keys alone over the loop's keys",
         },
         "axis": "time over the plain loop's, same iterations",
@@ -55,6 +58,19 @@ FIGURES = [
         },
         "axis": "ratio, same iterations",
         "reference": (1.0, "plain loop; the output's bytes"),
+    },
+    {
+        "file": "subdivision_vs_osd.svg",
+        "title": "Subdivision against OpenSubdiv's own refinement",
+        "pattern": r"^BM_Subdivision(Quads|RealCage)/",
+        "kind": "bars",
+        "series": {
+            "vs_osd_and_loop": "conversion over OpenSubdiv's refinement and the plain loop",
+            "vs_osd": "conversion over OpenSubdiv's refinement alone",
+        },
+        "axis": "time over the baseline's, same iterations",
+        "reference": (1.0, "baseline"),
+        "legend_below": True,
     },
     {
         "file": "shading_per_shader.svg",
@@ -262,7 +278,10 @@ def main():
             pyplot.close(fig)
             continue
         axes.set_title(figure["title"])
-        axes.legend(loc="best", fontsize=7)
+        if figure.get("legend_below"):
+            axes.legend(loc="upper center", bbox_to_anchor=(0.5, -0.1), fontsize=7)
+        else:
+            axes.legend(loc="best", fontsize=7)
         fig.tight_layout()
         path = os.path.join(options.out, figure["file"])
         fig.savefig(path, format="svg", metadata={"Date": None})

@@ -68,3 +68,48 @@ TEST(MeshBaselineLoop, MakesTheLibrarysDeformingMesh)
 
     MeshTestUtils::expectIdenticalMeshObjects(*ours, *loop);
 }
+
+namespace
+{
+
+// Names that sort right next to the ones the conversion reads ("N", "P", "uTangent", "uv"), or
+// share their first letters, holding data the conversion would refuse or warn of as its own.
+const char* const NeighbourNames[] = {"",   "A",       "M",   "N ",        "NN",        "N\xff",
+                                      "O",  "P2",      "Pa",  "Pref",      "Q",         "u",
+                                      "uT", "uTangen", "uU",  "uTangent2", "uTangentZ", "ut",
+                                      "uu", "uv\x01",  "uvs", "v",         "\xff"};
+
+void addNeighbours(VornScene::MeshPrimitive& mesh)
+{
+    for (const char* name : NeighbourNames)
+    {
+        mesh.variables[name] = VornScene::PrimitiveVariable(
+            VornScene::PrimitiveVariable::FaceVarying, new Vorn::FloatVectorData({1.0f}),
+            new Vorn::IntVectorData({7}));
+    }
+}
+
+} // namespace
+
+// The conversion finds its variables among others of neighbouring names, and reads none of those.
+TEST(MeshBaselineLoop, IgnoresNeighbouringNames)
+{
+    std::vector<VornScene::MeshPrimitivePtr> meshes;
+    std::vector<const Vorn::Object*> samples;
+    for (int i = 0; i < 2; ++i)
+    {
+        meshes.push_back(MeshBaseline::makeMesh(Faces::Quads, 50, 0.25f * float(i)));
+        samples.push_back(meshes.back().get());
+    }
+    const MeshObjectPtr loop(MeshBaseline::convert(samples));
+    for (const VornScene::MeshPrimitivePtr& mesh : meshes)
+    {
+        addNeighbours(*mesh);
+    }
+
+    TestUtils::CapturedMessages messages;
+    const MeshObjectPtr ours(VornAppleseed::MeshAlgo::convert(samples));
+
+    EXPECT_TRUE(messages.lines().empty());
+    MeshTestUtils::expectIdenticalMeshObjects(*ours, *loop);
+}

@@ -22,6 +22,7 @@ using VornAppleseed::Detail::CurvesWarningContext;
 using VornAppleseed::Detail::dataOfType;
 using VornAppleseed::Detail::findVariable;
 using VornAppleseed::Detail::hasInterpolation;
+using VornAppleseed::Detail::indexValues;
 using VornAppleseed::Detail::Interpolations;
 using VornAppleseed::Detail::OpacityClamp;
 using VornAppleseed::Detail::OptionalVariable;
@@ -115,7 +116,7 @@ void fillChannel(Channel<T>& channel, const VornScene::CurvesPrimitive& curves,
     }
     const size_t needed = curves.variableSize(found->interpolation);
     const Vorn::IntVectorData* indices = found->indices.get();
-    if (!covers(kind.variable, values->count, indices, needed))
+    if (!covers(kind.variable, values->count, indexValues(*found), needed))
     {
         return;
     }

@@ -11,6 +11,8 @@
 
 #include "VornScene/PrimitiveVariable.h"
 
+#include "Vorn/Object.h"
+#include "Vorn/TypeIds.h"
 #include "Vorn/TypedData.h"
 
 #include <Imath/ImathVec.h>
@@ -85,24 +87,54 @@ enum class DirectionLayout
     PerTriangleCorner,
 };
 
-// How the base stores "N" or "uTangent", and how many values it pushes.
+// How the base stores "N" or "uTangent", how many values it pushes, and the values it pushes them
+// from (null when None).
 struct StoredDirections
 {
     DirectionLayout layout = DirectionLayout::None;
     size_t count = 0;
+    const std::vector<Imath::V3f>* values = nullptr;
 };
+
+// The variables a mesh conversion reads, each null when the mesh has none of that name.
+struct MeshVariables
+{
+    const VornScene::PrimitiveVariable* points = nullptr;
+    const VornScene::PrimitiveVariable* texCoords = nullptr;
+    const VornScene::PrimitiveVariable* normals = nullptr;
+    const VornScene::PrimitiveVariable* tangents = nullptr;
+};
+
+// "P", "uv", "N" and "uTangent" of `primitive`, found in one walk over its variables, without the
+// string made and compared at every level of the map that a lookup by name costs each.
+MeshVariables meshVariables(const VornScene::Primitive& primitive);
 
 // A mesh's checked "P" and its triangulation: what its conversion and its keys share.
 struct BaseLayout
 {
+    MeshVariables variables;
     const std::vector<Imath::V3f>* points = nullptr;
     // One more than the largest vertex id: what a per-vertex variable must cover.
     size_t vertexCount = 0;
     Triangulation triangulation;
 };
 
-// The Vertex "P" of `primitive`. Throws NoVertexP, or the toolkit's accessor's text for an
-// indexed "P".
+// `data` as three-float vector data when it is some (the is-a test of Vorn::runTimeCast), its
+// exact type asked first: nearly all such data is of that very class, which one call tells where
+// the is-a test makes two.
+inline const V3fValues* threeFloatData(const Vorn::Data* data)
+{
+    if (data && data->typeId() == Vorn::V3fVectorDataTypeId)
+    {
+        return static_cast<const V3fValues*>(data);
+    }
+    return Vorn::runTimeCast<V3fValues>(data);
+}
+
+// The Vertex "P" of `primitive`, whose variable "P" is `p` (null for none). Throws NoVertexP, or
+// the toolkit's accessor's text for an indexed "P".
+const V3fValues* vertexPositions(const VornScene::Primitive& primitive,
+                                 const VornScene::PrimitiveVariable* p);
 const V3fValues* vertexPositions(const VornScene::Primitive& primitive);
 
 // One more than the largest vertex id of `mesh` (the toolkit refuses negative ids): what a
@@ -124,13 +156,14 @@ inline const V2fValues* texCoordData(const VornScene::PrimitiveVariable& found)
                                                                : nullptr;
 }
 
-// What the conversion of `mesh` stores of "N" and of "uTangent", decided without a warning and
-// without pushing anything, so that keys can be checked against it before the mesh object exists.
-StoredDirections storedNormals(const VornScene::MeshPrimitive& mesh, const BaseLayout& base);
-StoredDirections storedTangents(const VornScene::MeshPrimitive& mesh, const BaseLayout& base);
+// What the conversion of the mesh of `base` stores of "N" and of "uTangent", decided without a
+// warning and without pushing anything, so that keys can be checked against it before the mesh
+// object exists.
+StoredDirections storedNormals(const BaseLayout& base);
+StoredDirections storedTangents(const BaseLayout& base);
 
-// The conversion of one mesh, of its layout checked by baseLayout(), with its warnings.
-renderer::MeshObject* convertMesh(const VornScene::MeshPrimitive& mesh, const BaseLayout& base);
+// The conversion of the mesh whose layout baseLayout() checked, with its warnings.
+renderer::MeshObject* convertMesh(const BaseLayout& base);
 
 // What a deformation key is refused with when its variable `name` cannot give what the first
 // sample's gave: "MeshPrimitive \"<name>\" primitive variable has different interpolation than

@@ -24,7 +24,6 @@
 namespace
 {
 
-using VornAppleseed::Detail::findVariable;
 using VornAppleseed::Detail::Normaliser;
 using VornAppleseed::Detail::OptionalVariable;
 using VornAppleseed::Detail::typeNameOf;
@@ -32,24 +31,28 @@ using VornAppleseed::Detail::warnCleaned;
 using VornAppleseed::MeshAlgo::Detail::BaseLayout;
 using VornAppleseed::MeshAlgo::Detail::DirectionLayout;
 using VornAppleseed::MeshAlgo::Detail::gvector;
+using VornAppleseed::MeshAlgo::Detail::MeshVariables;
 using VornAppleseed::MeshAlgo::Detail::StoredDirections;
 using VornAppleseed::MeshAlgo::Detail::Triangulation;
 using VornAppleseed::MeshAlgo::Detail::V3fValues;
 using VornScene::PrimitiveVariable;
 
-// The keyed form of "N" or "uTangent": what a key lacking it is refused with, and where a key's
-// values go.
+// The keyed form of "N" or "uTangent": where a sample's variables hold it, what a key lacking it
+// is refused with, and where a key's values go.
 struct KeyedDirections
 {
     OptionalVariable variable;
+    const PrimitiveVariable* MeshVariables::*found;
     const char* missing;
     void (renderer::MeshObject::*setPose)(size_t, size_t, const renderer::GVector3&);
 };
 
 constexpr KeyedDirections KeyedNormals = {VornAppleseed::MeshAlgo::Detail::Normals,
+                                          &MeshVariables::normals,
                                           "MeshPrimitive missing normals in motion sample.",
                                           &renderer::MeshObject::set_vertex_normal_pose};
 constexpr KeyedDirections KeyedTangents = {VornAppleseed::MeshAlgo::Detail::Tangents,
+                                           &MeshVariables::tangents,
                                            "MeshPrimitive missing tangents in motion sample.",
                                            &renderer::MeshObject::set_vertex_tangent_pose};
 
@@ -101,20 +104,19 @@ bool equalIndices(const Vorn::IntVectorData* a, const Vorn::IntVectorData* b)
     return a == b || (a && b && a->isEqualTo(b));
 }
 
-// The values of `name` in `to` that the toolkit's interpolation blends into those of `from`:
-// null when it keeps `from`'s (no such variable, another interpolation, other indices or another
-// data type) or when there is no `to`.
+// The values of `other` (the variable of the same name in the sample blended towards, if any)
+// that the toolkit's interpolation blends into those of `from`: null when it keeps `from`'s (no
+// such variable, another interpolation, other indices or another data type).
 const std::vector<Imath::V3f>* blendPartner(const PrimitiveVariable& from,
-                                            const VornScene::Primitive* to, const char* name)
+                                            const PrimitiveVariable* other)
 {
-    const PrimitiveVariable* other = to ? findVariable(*to, name) : nullptr;
     if (!other || other->interpolation != from.interpolation || !from.data || !other->data ||
         from.data->typeId() != other->data->typeId() ||
         !equalIndices(from.indices.get(), other->indices.get()))
     {
         return nullptr;
     }
-    const V3fValues* data = Vorn::runTimeCast<V3fValues>(other->data.get());
+    const V3fValues* data = VornAppleseed::MeshAlgo::Detail::threeFloatData(other->data.get());
     return data ? &data->readable() : nullptr;
 }
 
@@ -142,7 +144,7 @@ struct KeyValues
 // none when the base stores none. Where the base gathered face-varying values into the
 // triangles' corners, face-varying values of the mesh's corners go through the same triangles.
 // Throws when the sample's values cannot give the base's.
-KeyVariable keyDirections(const VornScene::Primitive& sample, const VornScene::Primitive* blendTo,
+KeyVariable keyDirections(const MeshVariables& sample, const MeshVariables* blendTo,
                           const KeyedDirections& kind, const StoredDirections& stored,
                           const Triangulation& triangulation)
 {
@@ -150,12 +152,12 @@ KeyVariable keyDirections(const VornScene::Primitive& sample, const VornScene::P
     {
         return {nullptr, nullptr};
     }
-    const PrimitiveVariable* found = findVariable(sample, kind.variable.name);
+    const PrimitiveVariable* found = sample.*kind.found;
     if (!found)
     {
         throw Vorn::Exception(kind.missing);
     }
-    const V3fValues* data = Vorn::runTimeCast<V3fValues>(found->data.get());
+    const V3fValues* data = VornAppleseed::MeshAlgo::Detail::threeFloatData(found->data.get());
     if (!data)
     {
         throw Vorn::Exception(VornAppleseed::MessageText::compose(
@@ -171,7 +173,7 @@ KeyVariable keyDirections(const VornScene::Primitive& sample, const VornScene::P
         throw Vorn::Exception(
             VornAppleseed::MeshAlgo::Detail::keyVariableDiffers(kind.variable.name));
     }
-    return {&values, blendPartner(*found, blendTo, kind.variable.name)};
+    return {&values, blendPartner(*found, blendTo ? blendTo->*kind.found : nullptr)};
 }
 
 // The key of `sample` or, with `blendTo`, of the toolkit's blend of the two at `s`. Precondition:
@@ -181,17 +183,24 @@ KeyValues keyValues(const Vorn::Object* sample, const Vorn::Object* blendTo, flo
                     const KeyedLayout& base)
 {
     const VornScene::Primitive& primitive = *static_cast<const VornScene::Primitive*>(sample);
-    const VornScene::Primitive* other = static_cast<const VornScene::Primitive*>(blendTo);
+    const MeshVariables variables = VornAppleseed::MeshAlgo::Detail::meshVariables(primitive);
+    MeshVariables otherVariables;
+    if (blendTo)
+    {
+        otherVariables = VornAppleseed::MeshAlgo::Detail::meshVariables(
+            *static_cast<const VornScene::Primitive*>(blendTo));
+    }
+    const MeshVariables* other = blendTo ? &otherVariables : nullptr;
     const std::vector<Imath::V3f>& points =
-        VornAppleseed::MeshAlgo::Detail::vertexPositions(primitive)->readable();
+        VornAppleseed::MeshAlgo::Detail::vertexPositions(primitive, variables.points)->readable();
     // Every pose is addressed by a vertex of the base: another count cannot line up.
     if (points.size() != base.pointCount)
     {
         throw Vorn::Exception(VornAppleseed::MeshAlgo::Detail::KeyPointCountDiffers);
     }
-    return {{&points, blendPartner(*findVariable(primitive, "P"), other, "P")},
-            keyDirections(primitive, other, KeyedNormals, base.normals, base.triangulation),
-            keyDirections(primitive, other, KeyedTangents, base.tangents, base.triangulation),
+    return {{&points, blendPartner(*variables.points, other ? other->points : nullptr)},
+            keyDirections(variables, other, KeyedNormals, base.normals, base.triangulation),
+            keyDirections(variables, other, KeyedTangents, base.tangents, base.triangulation),
             s};
 }
 
@@ -315,8 +324,8 @@ renderer::MeshObject* convertKeyed(const VornScene::MeshPrimitive& first, size_t
 {
     const BaseLayout base = VornAppleseed::MeshAlgo::Detail::baseLayout(first);
     const KeyedLayout keyed = {
-        base.points->size(), VornAppleseed::MeshAlgo::Detail::storedNormals(first, base),
-        VornAppleseed::MeshAlgo::Detail::storedTangents(first, base), base.triangulation};
+        base.points->size(), VornAppleseed::MeshAlgo::Detail::storedNormals(base),
+        VornAppleseed::MeshAlgo::Detail::storedTangents(base), base.triangulation};
     std::vector<KeyValues> keys;
     keys.reserve(count - 1);
     for (size_t i = 1; i < count; ++i)
@@ -325,7 +334,7 @@ renderer::MeshObject* convertKeyed(const VornScene::MeshPrimitive& first, size_t
     }
 
     foundation::auto_release_ptr<renderer::MeshObject> mesh(
-        VornAppleseed::MeshAlgo::Detail::convertMesh(first, base));
+        VornAppleseed::MeshAlgo::Detail::convertMesh(base));
     mesh->set_motion_segment_count(count - 1);
     for (size_t i = 1; i < count; ++i)
     {

@@ -177,15 +177,16 @@ bool VornAppleseed::ObjectAlgo::isPrimitiveSupported(const Vorn::Object* object)
 
 renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object)
 {
-    if (!isPrimitiveSupported(object))
+    // Meshes first, each kind asked once: a back-end converts many of them.
+    if (object && object->isInstanceOf(Vorn::MeshPrimitiveTypeId))
     {
-        throw Vorn::Exception(UnsupportedPrimitive);
+        return MeshAlgo::convert(object);
     }
     if (const auto* curves = Vorn::runTimeCast<VornScene::CurvesPrimitive>(object))
     {
         return CurvesAlgo::convert(curves);
     }
-    return MeshAlgo::convert(object);
+    throw Vorn::Exception(UnsupportedPrimitive);
 }
 
 renderer::Object* VornAppleseed::ObjectAlgo::convert(const Vorn::Object* object,

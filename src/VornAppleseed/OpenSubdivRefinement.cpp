@@ -36,6 +36,7 @@ using VornAppleseed::Detail::covers;
 using VornAppleseed::Detail::dataOfType;
 using VornAppleseed::Detail::findVariable;
 using VornAppleseed::Detail::hasInterpolation;
+using VornAppleseed::Detail::indexValues;
 using VornAppleseed::Detail::Interpolations;
 using VornAppleseed::Detail::OptionalVariable;
 using VornAppleseed::MeshAlgo::Detail::Cage;
@@ -122,7 +123,7 @@ bool coversCage(const ReadVariable& read, const PrimitiveVariable& found,
                 const std::vector<V>& values, const Counts& counts, bool report)
 {
     const bool faceVarying = found.interpolation == PrimitiveVariable::FaceVarying;
-    return covers(read.variable, values.size(), found.indices.get(),
+    return covers(read.variable, values.size(), indexValues(found),
                   faceVarying ? counts.corners : counts.vertices, report);
 }
 

@@ -318,17 +318,21 @@ VornAppleseed::MeshAlgo::Detail::refinedFaces(const OpenSubdiv::Far::TopologyLev
     const int faceCount = level.GetNumFaces();
     sizes.reserve(size_t(faceCount));
     ids.reserve(size_t(level.GetNumFaceVertices()));
-    result.faces.reserve(size_t(faceCount));
     for (int face = 0; face < faceCount; ++face)
     {
         if (hasHoles && level.IsFaceHole(face))
         {
             continue;
         }
-        const Far::ConstIndexArray vertices = level.GetFaceVertices(face);
-        sizes.push_back(vertices.size());
-        ids.insert(ids.end(), vertices.begin(), vertices.end());
-        result.faces.push_back(face);
+        sizes.push_back(level.GetFaceVertices(face).size());
+        if (hasHoles)
+        {
+            result.kept.push_back(face);
+        }
     }
+    result.forEachIndexRun(
+        faceCount, size_t(level.GetNumFaceVertices()),
+        [&](int face) { return level.GetFaceVertices(face); },
+        [&](const int* begin, const int* end) { ids.insert(ids.end(), begin, end); });
     return result;
 }

@@ -95,8 +95,46 @@ struct RefinedFaces
 {
     Vorn::IntVectorDataPtr sizes = new Vorn::IntVectorData();
     Vorn::IntVectorDataPtr ids = new Vorn::IntVectorData();
-    // The level's faces kept, in order.
-    std::vector<int> faces;
+    // The level's faces kept, in order, where holes are left out; empty when every face is kept.
+    std::vector<int> kept;
+
+    // Calls f(begin, end) on runs of the indices `ofFace(face)` gives (the face's vertices, or its
+    // values in a face-varying channel, as an OpenSubdiv index array) of the faces kept, face after
+    // face, of a level of `faceCount` faces and `cornerCount` corners. Where every face is kept
+    // that is one run: the level holds them face after face, so they are read as one array.
+    template <typename OfFace, typename F>
+    void forEachIndexRun(int faceCount, size_t cornerCount, OfFace&& ofFace, F&& f) const
+    {
+        if (kept.empty() && faceCount > 0)
+        {
+            const int* begin = &ofFace(0)[0];
+            const auto lastFace = ofFace(faceCount - 1);
+            if (&lastFace[0] + lastFace.size() == begin + cornerCount)
+            {
+                f(begin, begin + cornerCount);
+                return;
+            }
+        }
+        const auto run = [&](int face)
+        {
+            const auto indices = ofFace(face);
+            f(&indices[0], &indices[0] + indices.size());
+        };
+        if (kept.empty())
+        {
+            for (int face = 0; face < faceCount; ++face)
+            {
+                run(face);
+            }
+        }
+        else
+        {
+            for (const int face : kept)
+            {
+                run(face);
+            }
+        }
+    }
 };
 
 // The faces of `level`; with `hasHoles`, the holes (the boundary faces that

@@ -162,27 +162,31 @@ VornScene::PrimitiveVariable VornAppleseed::MeshAlgo::Detail::ValueRefinement::v
     std::vector<V>& refined = indexed ? out : buffers.gathered;
     refined.resize(size_t(last.GetNumFVarValues(channel)));
     refineValues(m_primvars, kind, channel, values.data(), refined.data(), buffers.scratch);
-    const std::vector<int>& faces = m_faces.faces;
+    const size_t corners = m_faces.ids->readable().size();
+    const auto forEachRun = [&](auto&& f)
+    {
+        m_faces.forEachIndexRun(
+            last.GetNumFaces(), size_t(last.GetNumFaceVertices()),
+            [&](int face) { return last.GetFaceFVarValues(face, channel); }, f);
+    };
     if (indexed)
     {
         Vorn::IntVectorDataPtr indices = new Vorn::IntVectorData();
         std::vector<int>& positions = indices->writable();
-        positions.reserve(m_faces.ids->readable().size());
-        for (const int face : faces)
-        {
-            const Far::ConstIndexArray corners = last.GetFaceFVarValues(face, channel);
-            positions.insert(positions.end(), corners.begin(), corners.end());
-        }
+        positions.reserve(corners);
+        forEachRun([&](const int* begin, const int* end)
+                   { positions.insert(positions.end(), begin, end); });
         return PrimitiveVariable(PrimitiveVariable::FaceVarying, data, indices);
     }
-    out.reserve(m_faces.ids->readable().size());
-    for (const int face : faces)
-    {
-        for (const int value : last.GetFaceFVarValues(face, channel))
+    out.reserve(corners);
+    forEachRun(
+        [&](const int* begin, const int* end)
         {
-            out.push_back(refined[size_t(value)]);
-        }
-    }
+            for (const int* value = begin; value != end; ++value)
+            {
+                out.push_back(refined[size_t(*value)]);
+            }
+        });
     return PrimitiveVariable(PrimitiveVariable::FaceVarying, data);
 }
 

@@ -106,10 +106,16 @@ __attribute__((target("avx"))) unsigned cleanQuadFansOf(const Imath::V3f* points
 
 VornAppleseed::MeshAlgo::Detail::Triangulation::Triangulation(const VornScene::MeshPrimitive& mesh,
                                                               const std::vector<Imath::V3f>& points)
-    : m_sizes(&mesh.verticesPerFace()->readable()), m_ids(mesh.vertexIds()->readable().data()),
-      m_points(points.data()), m_pointCount(points.size()),
-      m_cornerCount(mesh.vertexIds()->readable().size()),
-      m_triangleCount(m_cornerCount - 2 * m_sizes->size()), m_vectorQuads(vectorQuadsAvailable())
+    : Triangulation(mesh.verticesPerFace()->readable(), mesh.vertexIds()->readable(), points)
+{
+}
+
+VornAppleseed::MeshAlgo::Detail::Triangulation::Triangulation(const std::vector<int>& sizes,
+                                                              const std::vector<int>& ids,
+                                                              const std::vector<Imath::V3f>& points)
+    : m_sizes(&sizes), m_ids(ids.data()), m_points(points.data()), m_pointCount(points.size()),
+      m_cornerCount(ids.size()), m_triangleCount(m_cornerCount - 2 * sizes.size()),
+      m_vectorQuads(vectorQuadsAvailable())
 {
 }
 
@@ -130,3 +136,9 @@ VornAppleseed::MeshAlgo::Detail::Triangulation::cleanQuadFans(const Imath::V3f* 
                                                  : cleanQuadFansOf<false>(points, ids, QuadMargin);
 }
 #endif
+
+VornAppleseed::MeshAlgo::Detail::PolygonWork&
+VornAppleseed::MeshAlgo::Detail::Triangulation::firstWork() const
+{
+    return m_work.emplace();
+}

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // Runs of quads are tested on AVX lanes where the compiler can target them and the processor has
@@ -47,6 +49,9 @@ public:
     Triangulation(const VornScene::MeshPrimitive& mesh, const std::vector<Imath::V3f>& points);
 
     size_t cornerCount() const { return m_cornerCount; }
+
+    // The mesh's vertex ids.
+    const int* ids() const { return m_ids; }
 
     size_t triangleCount() const { return m_triangleCount; }
 
@@ -126,6 +131,9 @@ public:
     }
 
 private:
+    Triangulation(const std::vector<int>& sizes, const std::vector<int>& ids,
+                  const std::vector<Imath::V3f>& points);
+
     // How clearly a quad's triangles must turn with its normal, relative to the normal's squared
     // length, to keep the fan without the careful test.
     static constexpr float QuadMargin = 1e-3f;
@@ -153,10 +161,10 @@ private:
         }
         else
         {
-            for (size_t t = 0; t < m_work.triangles.size(); t += 3)
+            const std::vector<std::uint32_t>& triangles = m_work->triangles;
+            for (size_t t = 0; t < triangles.size(); t += 3)
             {
-                f(offset + m_work.triangles[t], offset + m_work.triangles[t + 1],
-                  offset + m_work.triangles[t + 2]);
+                f(offset + triangles[t], offset + triangles[t + 1], offset + triangles[t + 2]);
             }
         }
     }
@@ -183,15 +191,16 @@ private:
     // the walks of quads can have it made for four corners.
     bool split(size_t offset, size_t n) const
     {
-        m_work.corners.resize(n);
+        PolygonWork& work = m_work ? *m_work : firstWork();
+        work.corners.resize(n);
         for (size_t i = 0; i < n; ++i)
         {
             const Imath::V3f& p = m_points[size_t(m_ids[offset + i])];
-            m_work.corners[i] = Imath::V3d(p.x, p.y, p.z);
+            work.corners[i] = Imath::V3d(p.x, p.y, p.z);
         }
-        const Imath::V3d normal = newellNormal(m_work.corners);
-        m_work.triangles.clear();
-        return hasReflexCorner(m_work.corners, normal) && splitPolygon(m_work, normal);
+        const Imath::V3d normal = newellNormal(work.corners);
+        work.triangles.clear();
+        return hasReflexCorner(work.corners, normal) && splitPolygon(work, normal);
     }
 
     const std::vector<int>* m_sizes = nullptr;
@@ -201,8 +210,13 @@ private:
     size_t m_cornerCount = 0;
     size_t m_triangleCount = 0;
     bool m_vectorQuads = false;
-    // Working memory of the splits, kept across faces and walks (a walk is single-threaded).
-    mutable PolygonWork m_work;
+    // m_work made, at the first split; out of line, so that the splits' loop stays small.
+    PolygonWork& firstWork() const;
+
+    // Working memory of the splits, kept across faces and walks (a walk is single-threaded); made
+    // in place at the first split, so that a mesh without one, such as most small meshes, neither
+    // makes nor frees it.
+    mutable std::optional<PolygonWork> m_work;
 };
 
 } // namespace Detail

@@ -4,9 +4,6 @@
 
 #include "Vorn/MessageHandler.h"
 
-#include <cstdint>
-#include <limits>
-
 namespace
 {
 
@@ -30,40 +27,25 @@ std::string countProblem(size_t count, const char* what, size_t needed)
 }
 
 // Why `valueCount` values, read through `indices` when there are some, cannot give a value to
-// each of the first `needed` elements; empty when they can.
-std::string coverageProblem(size_t valueCount, const Vorn::IntVectorData* indices, size_t needed)
+// each of the first `needed` elements. Precondition: coverageHolds() is false for them.
+std::string coverageProblem(size_t valueCount, const std::vector<int>* indices, size_t needed)
 {
     if (!indices)
     {
-        return valueCount < needed ? countProblem(valueCount, "values", needed) : std::string();
+        return countProblem(valueCount, "values", needed);
     }
-    const std::vector<int>& positions = indices->readable();
+    const std::vector<int>& positions = *indices;
     if (positions.size() < needed)
     {
         return countProblem(positions.size(), "indices", needed);
     }
-    // Tested without an early exit, which lets the compiler test many indices at once; the
-    // position is looked for only when there is one.
-    // Read as unsigned, a negative index is 2^31 or more: one comparison with a limit of at
-    // most 2^31 catches both kinds.
-    const std::uint32_t limit = valueCount > std::uint32_t(std::numeric_limits<int>::max())
-                                    ? std::uint32_t(1) << 31
-                                    : std::uint32_t(valueCount);
-    unsigned outside = 0;
     const int* p = positions.data();
-    for (size_t i = 0; i < needed; ++i)
+    size_t i = 0;
+    while (p[i] >= 0 && size_t(p[i]) < valueCount)
     {
-        outside |= unsigned(std::uint32_t(p[i]) >= limit);
+        ++i;
     }
-    for (size_t i = 0; outside && i < needed; ++i)
-    {
-        if (p[i] < 0 || size_t(p[i]) >= valueCount)
-        {
-            return compose("has index ", p[i], " at position ", i, " outside its ", valueCount,
-                           " values");
-        }
-    }
-    return std::string();
+    return compose("has index ", p[i], " at position ", i, " outside its ", valueCount, " values");
 }
 
 } // namespace
@@ -92,14 +74,8 @@ void VornAppleseed::Detail::warnType(const OptionalVariable& variable, const Vor
                            typeNameOf(data), "\" (expected ", expected, ")."));
 }
 
-bool VornAppleseed::Detail::hasInterpolation(const OptionalVariable& variable,
-                                             const VornScene::PrimitiveVariable& found,
-                                             Interpolations accepted, bool report)
+bool VornAppleseed::Detail::refuseInterpolation(const OptionalVariable& variable, bool report)
 {
-    if (accepted.contains(found.interpolation))
-    {
-        return true;
-    }
     if (report)
     {
         warn(variable, compose("Variable \"", variable.name,
@@ -109,33 +85,23 @@ bool VornAppleseed::Detail::hasInterpolation(const OptionalVariable& variable,
     return false;
 }
 
-bool VornAppleseed::Detail::holdsExactly(const OptionalVariable& variable,
-                                         const VornScene::PrimitiveVariable& found,
-                                         size_t valueCount, size_t needed, bool report)
+bool VornAppleseed::Detail::refuseCount(const OptionalVariable& variable, size_t count,
+                                        bool indexed, size_t needed, bool report)
 {
-    const size_t count = found.indices ? found.indices->readable().size() : valueCount;
-    if (count == needed)
-    {
-        return true;
-    }
     if (report)
     {
-        warnUnusable(variable, countProblem(count, found.indices ? "indices" : "values", needed));
+        warnUnusable(variable, countProblem(count, indexed ? "indices" : "values", needed));
     }
     return false;
 }
 
-bool VornAppleseed::Detail::covers(const OptionalVariable& variable, size_t valueCount,
-                                   const Vorn::IntVectorData* indices, size_t needed, bool report)
+bool VornAppleseed::Detail::refuseCoverage(const OptionalVariable& variable, size_t valueCount,
+                                           const std::vector<int>* indices, size_t needed,
+                                           bool report)
 {
-    const std::string problem = coverageProblem(valueCount, indices, needed);
-    if (problem.empty())
-    {
-        return true;
-    }
     if (report)
     {
-        warnUnusable(variable, problem);
+        warnUnusable(variable, coverageProblem(valueCount, indices, needed));
     }
     return false;
 }

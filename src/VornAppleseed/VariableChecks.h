@@ -20,9 +20,12 @@
 #include "Vorn/TypedData.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace VornAppleseed
 {
@@ -88,22 +91,75 @@ const Typed* dataOfType(const OptionalVariable& variable, const VornScene::Primi
     return data;
 }
 
+// The failures of the three checks below: false, after the warning that says why when `report`.
+// Out of line, and only they make texts: the checks themselves are inline, since every
+// conversion makes them of every variable, and nearly all of them pass.
+bool refuseInterpolation(const OptionalVariable& variable, bool report);
+bool refuseCount(const OptionalVariable& variable, size_t count, bool indexed, size_t needed,
+                 bool report);
+bool refuseCoverage(const OptionalVariable& variable, size_t valueCount,
+                    const std::vector<int>* indices, size_t needed, bool report);
+
+// The index array of `found` as the checks below take it: its values, or null for none.
+inline const std::vector<int>* indexValues(const VornScene::PrimitiveVariable& found)
+{
+    return found.indices ? &found.indices->readable() : nullptr;
+}
+
 // True when the interpolation of `found` is one of `accepted`; false otherwise, after the
 // interpolation warning when `report`.
-bool hasInterpolation(const OptionalVariable& variable, const VornScene::PrimitiveVariable& found,
-                      Interpolations accepted, bool report = true);
+inline bool hasInterpolation(const OptionalVariable& variable,
+                             const VornScene::PrimitiveVariable& found, Interpolations accepted,
+                             bool report = true)
+{
+    return accepted.contains(found.interpolation) || refuseInterpolation(variable, report);
+}
 
-// True when `found`, whose data holds `valueCount` values, holds exactly `needed` indices (with an
-// index array) or values (without); false otherwise, after the warning naming both counts when
-// `report`.
-bool holdsExactly(const OptionalVariable& variable, const VornScene::PrimitiveVariable& found,
-                  size_t valueCount, size_t needed, bool report = true);
+// True when a variable of `count` indices (`indexed`) or values (not) holds exactly `needed`;
+// false otherwise, after the warning naming both counts when `report`.
+inline bool holdsExactly(const OptionalVariable& variable, size_t count, bool indexed,
+                         size_t needed, bool report = true)
+{
+    return count == needed || refuseCount(variable, count, indexed, needed, report);
+}
 
 // True when `valueCount` values, read through `indices` when there are some, give a value to each
-// of the first `needed` elements: enough values, or enough indices all within the values. False
-// otherwise, after the warning that names the first problem when `report`.
-bool covers(const OptionalVariable& variable, size_t valueCount, const Vorn::IntVectorData* indices,
-            size_t needed, bool report = true);
+// of the first `needed` elements: enough values, or enough indices all within the values. Makes
+// no text.
+inline bool coverageHolds(size_t valueCount, const std::vector<int>* indices, size_t needed)
+{
+    if (!indices)
+    {
+        return valueCount >= needed;
+    }
+    const std::vector<int>& positions = *indices;
+    if (positions.size() < needed)
+    {
+        return false;
+    }
+    // Tested without an early exit, which lets the compiler test many indices at once.
+    // Read as unsigned, a negative index is 2^31 or more: one comparison with a limit of at
+    // most 2^31 catches both kinds.
+    const std::uint32_t limit = valueCount > std::uint32_t(std::numeric_limits<int>::max())
+                                    ? std::uint32_t(1) << 31
+                                    : std::uint32_t(valueCount);
+    unsigned outside = 0;
+    const int* p = positions.data();
+    for (size_t i = 0; i < needed; ++i)
+    {
+        outside |= unsigned(std::uint32_t(p[i]) >= limit);
+    }
+    return outside == 0;
+}
+
+// coverageHolds(valueCount, indices, needed); false otherwise, after the warning that names the
+// first problem when `report`.
+inline bool covers(const OptionalVariable& variable, size_t valueCount,
+                   const std::vector<int>* indices, size_t needed, bool report = true)
+{
+    return coverageHolds(valueCount, indices, needed) ||
+           refuseCoverage(variable, valueCount, indices, needed, report);
+}
 
 // The warning that `changed` of the `made` values of `variable` were `problem` and were
 // `outcome`; `sample` names the motion sample they came from, where a conversion has several.
