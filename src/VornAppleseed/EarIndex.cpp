@@ -1,7 +1,6 @@
 #include "EarIndex.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace
@@ -37,17 +36,6 @@ bool hold(EarIndex::Node& node, const Point2& p)
         node.high[axis] = std::max(node.high[axis], high[axis]);
     }
     return grown;
-}
-
-// What the index keeps of a corner's position, by entry: the bits of its FloatPoint.
-std::uint64_t blockerPosition(const Point2& p, bool blocking)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const EarIndex::FloatPoint point =
-        blocking ? EarIndex::FloatPoint{float(p.x), float(p.y)} : EarIndex::FloatPoint{nan, nan};
-    std::uint64_t bits;
-    std::memcpy(&bits, &point, sizeof bits);
-    return bits;
 }
 
 // An edge of an ear, ready to tell the boxes of the index that lie wholly right of it.
@@ -113,7 +101,7 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::build(const Ring& ring, std::uin
     Point2 low = {infinity, infinity};
     Point2 high = {-infinity, -infinity};
     m_entries.resize(count);
-    m_scratch.resize(count);
+    m_sorting.resize(count);
     std::uint32_t corner = first;
     for (std::uint32_t i = 0; i < count; ++i, corner = ring.next[corner])
     {
@@ -142,14 +130,13 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::build(const Ring& ring, std::uin
         }
         for (const std::uint64_t entry : m_entries)
         {
-            m_scratch[starts[(entry >> shift) & 0xffu]++] = entry;
+            m_sorting[starts[(entry >> shift) & 0xffu]++] = entry;
         }
-        m_entries.swap(m_scratch);
+        m_entries.swap(m_sorting);
     }
     const auto keyAt = [this](std::uint32_t i) { return std::uint32_t(m_entries[i] >> 32); };
 
     m_leafOf.resize(faceSize);
-    m_entryOf.resize(faceSize);
     m_blocking.resize(faceSize);
     m_nodes.clear();
     m_spans.clear();
@@ -218,9 +205,7 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::build(const Ring& ring, std::uin
         {
             const std::uint32_t c = std::uint32_t(m_entries[i]);
             m_leafOf[c] = std::uint32_t(k);
-            m_entryOf[c] = i;
             m_blocking[c] = !ring.turnsLeft(c);
-            m_scratch[i] = blockerPosition(ring.projected[c], m_blocking[c]);
             if (m_blocking[c])
             {
                 hold(node, ring.projected[c]);
@@ -240,7 +225,6 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::setBlocking(const Ring& ring, st
         return;
     }
     m_blocking[corner] = blocking;
-    m_scratch[m_entryOf[corner]] = blockerPosition(ring.projected[corner], blocking);
     std::uint32_t k = m_leafOf[corner];
     if (!blocking)
     {
@@ -315,25 +299,17 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
         return !(edges[0].hasRightOf(low, high) | edges[1].hasRightOf(low, high) |
                  edges[2].hasRightOf(low, high));
     };
-    // A leaf's blockers in the ear's box, other than the ear's own corners (told by their entries),
-    // go to blocksEar(); corners that do not block are not-a-number there, in no box.
-    const std::uint32_t earEntries[3] = {m_entryOf[ear.corners[0]], m_entryOf[ear.corners[1]],
-                                         m_entryOf[ear.corners[2]]};
+    // A leaf's blockers other than the ear's own corners go to blocksEar().
     const auto leafBlocks = [&](std::uint32_t k)
     {
         const Span& span = m_spans[k];
         for (std::uint32_t i = span.begin; i < span.end; ++i)
         {
-            FloatPoint o;
-            std::memcpy(&o, &m_scratch[i], sizeof o);
-            if ((o.x >= boxLow[0]) & (o.x <= boxHigh[0]) & (o.y >= boxLow[1]) &
-                (o.y <= boxHigh[1]) & (i != earEntries[0]) & (i != earEntries[1]) &
-                (i != earEntries[2]))
+            const std::uint32_t corner = std::uint32_t(m_entries[i]);
+            if (m_blocking[corner] && corner != ear.corners[0] && corner != ear.corners[1] &&
+                corner != ear.corners[2] && blocksEar(ring, ear, corner))
             {
-                if (blocksEar(ring, ear, std::uint32_t(m_entries[i])))
-                {
-                    return true;
-                }
+                return true;
             }
         }
         return false;
@@ -377,7 +353,9 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
     {
         return true;
     }
-    const std::uint32_t farEntry = earEntries[2];
+    // A node holds the far corner where its part of the order holds the first entry of the
+    // corner's leaf.
+    const std::uint32_t farEntry = m_spans[m_leafOf[ear.corners[2]]].begin;
     bool farFound = m_spans[k].begin <= farEntry && farEntry < m_spans[k].end;
     while (k != 0 && !holdsStretch(k))
     {

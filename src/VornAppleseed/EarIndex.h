@@ -97,9 +97,8 @@ inline bool blocksEar(const Ring& ring, const Ear& ear, std::uint32_t other)
 // y in turn), down to leaves of a few corners. Only corners that do not turn left can block an
 // ear: they are the index's blockers, and each node keeps the box of its blockers and how many it
 // has, so that the search passes over every node without one. The search climbs from the leaves
-// of the ear's corners, whose paths it cannot leave out, and reads a leaf's blockers' positions
-// one after the other. Clipping an ear changes how its two neighbours turn; they are updated as
-// it is cut off.
+// of the ear's corners, whose paths it cannot leave out. Clipping an ear changes how its two
+// neighbours turn; they are updated as it is cut off.
 class EarIndex
 {
 public:
@@ -142,14 +141,6 @@ public:
         std::uint32_t keyAfter;
     };
 
-    // A position rounded to floats, to the nearest: rounding keeps the order of values, so a point
-    // in a box is in that box rounded outwards.
-    struct FloatPoint
-    {
-        float x;
-        float y;
-    };
-
 private:
     // The corners a leaf holds at most.
     static constexpr std::uint32_t LeafSize = 16;
@@ -161,21 +152,17 @@ private:
     void setBlocking(const Ring& ring, std::uint32_t corner, bool blocking);
 
     // The ring's corners in z-order, each as its place on the curve in the high half and the
-    // corner in the low half.
+    // corner in the low half, and the radix sort's other buffer.
     std::vector<std::uint64_t> m_entries;
-    // The radix sort's other buffer; once the corners are sorted, by entry, so that a leaf's
-    // corners are read one after the other, the bits of the FloatPoint of the corner while it
-    // blocks, else of not-a-number, which no box holds.
-    std::vector<std::uint64_t> m_scratch;
+    std::vector<std::uint64_t> m_sorting;
     // The root first, each node's children after it, and a node's descendants near it: they are
     // made depth first, from the list of nodes still to split.
     std::vector<Node> m_nodes;
     std::vector<Span> m_spans;
     std::vector<std::uint32_t> m_unsplit;
-    // By position within the face: the leaf that holds the corner, its entry, and whether it
-    // blocks now (it is in the ring and does not turn left).
+    // By position within the face: the leaf that holds the corner, and whether it blocks now (it
+    // is in the ring and does not turn left).
     std::vector<std::uint32_t> m_leafOf;
-    std::vector<std::uint32_t> m_entryOf;
     std::vector<std::uint8_t> m_blocking;
     // Where positions fall on the curve: 16 bits each of x and y, from the ring's box.
     Point2 m_origin = {0.0, 0.0};
