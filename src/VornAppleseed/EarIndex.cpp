@@ -287,8 +287,11 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
     const auto mayHoldBlockers = [&](std::uint32_t k)
     {
         const Node& node = m_nodes[k];
-        if ((node.blockers == 0) | (node.high[0] < boxLow[0]) | (node.low[0] > boxHigh[0]) |
-            (node.high[1] < boxLow[1]) | (node.low[1] > boxHigh[1]))
+        const unsigned outside = unsigned(node.blockers == 0) | unsigned(node.high[0] < boxLow[0]) |
+                                 unsigned(node.low[0] > boxHigh[0]) |
+                                 unsigned(node.high[1] < boxLow[1]) |
+                                 unsigned(node.low[1] > boxHigh[1]);
+        if (outside != 0)
         {
             return false;
         }
@@ -296,8 +299,9 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
                             std::max(double(node.low[1]), ear.low.y)};
         const Point2 high = {std::min(double(node.high[0]), ear.high.x),
                              std::min(double(node.high[1]), ear.high.y)};
-        return !(edges[0].hasRightOf(low, high) | edges[1].hasRightOf(low, high) |
-                 edges[2].hasRightOf(low, high));
+        return (unsigned(edges[0].hasRightOf(low, high)) |
+                unsigned(edges[1].hasRightOf(low, high)) |
+                unsigned(edges[2].hasRightOf(low, high))) == 0;
     };
     // A leaf's blockers other than the ear's own corners go to blocksEar().
     const auto leafBlocks = [&](std::uint32_t k)
