@@ -141,7 +141,7 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::build(const Ring& ring, std::uin
     m_nodes.clear();
     m_spans.clear();
     m_nodes.push_back({});
-    m_spans.push_back({0, count, 0, 0, 0});
+    m_spans.push_back({0, count, 0, 0});
     m_unsplit.assign(1, 0);
     while (!m_unsplit.empty())
     {
@@ -171,10 +171,10 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::build(const Ring& ring, std::uin
         }
         const std::uint32_t children = std::uint32_t(m_nodes.size());
         m_nodes[k].children = children;
-        m_nodes.push_back({});
-        m_nodes.push_back({});
-        m_spans.push_back({begin, middle, k, 0, 0});
-        m_spans.push_back({middle, end, k, 0, 0});
+        m_nodes.push_back({{0, 0}, {0, 0}, 0, 0, k, children + 1});
+        m_nodes.push_back({{0, 0}, {0, 0}, 0, 0, k, children});
+        m_spans.push_back({begin, middle, 0, 0});
+        m_spans.push_back({middle, end, 0, 0});
         m_unsplit.push_back(children + 1);
         m_unsplit.push_back(children);
     }
@@ -231,7 +231,7 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::setBlocking(const Ring& ring, st
         // A node left without blockers takes one from its parent's count of children with some.
         while (--m_nodes[k].blockers == 0 && k != 0)
         {
-            k = m_spans[k].parent;
+            k = m_nodes[k].parent;
         }
         return;
     }
@@ -240,7 +240,7 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::setBlocking(const Ring& ring, st
     bool grown = hold(m_nodes[k], p);
     while ((first || grown) && k != 0)
     {
-        k = m_spans[k].parent;
+        k = m_nodes[k].parent;
         Node& node = m_nodes[k];
         first = first && node.blockers++ == 0;
         grown = grown && hold(node, p);
@@ -254,13 +254,16 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::cut(const Ring& ring, std::uint3
     setBlocking(ring, ring.next[corner], !ring.turnsLeft(ring.next[corner]));
 }
 
-// The search passes over the nodes without a blocker, or whose blockers' box misses the ear.
+// The search passes over the nodes without a blocker, or whose blockers' box misses the ear. It
+// climbs from the leaf of the ear's corner before: a node on that path holds a corner of the ear,
+// which no box test could leave out, so only the other child of each is tested, and searched from
+// the top down where it may hold a blocker. The far corner's path is climbed the same way inside
+// the child that holds it. The climb stops at the lowest node whose part of the order holds the
+// stretch of curve places of the ear's box, and so every corner in the box. Pruning only ever
+// leaves out corners that blocksEar() would turn down, and every corner it keeps is put to
+// blocksEar(): the search finds what testing every corner of the ring would find.
 bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const Ear& ear) const
 {
-    // Every corner in the ear's box lies between the places of the box's corners on the curve:
-    // the search starts at the lowest node whose part of the order holds that stretch whole, which
-    // is over the ear's corner. A small ear finds it a level or two over the corner's leaf; a
-    // large one, near the root, where the nodes are in the caches.
     const std::uint32_t lowest = curveKey(ear.low);
     const std::uint32_t highest = curveKey(ear.high);
     const std::uint32_t count = std::uint32_t(m_entries.size());
@@ -270,45 +273,25 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
         return (span.begin == 0 || span.keyBefore < lowest) &&
                (span.end == count || span.keyAfter > highest);
     };
-    std::uint32_t top = m_leafOf[ear.corners[1]];
-    for (int climbed = 0; top != 0 && !holdsStretch(top); ++climbed)
-    {
-        top = m_spans[top].parent;
-        if (climbed == 2)
-        {
-            top = 0;
-            for (std::uint32_t children = m_nodes[0].children; children != 0;
-                 children = m_nodes[top].children)
-            {
-                if (holdsStretch(children))
-                {
-                    top = children;
-                }
-                else if (holdsStretch(children + 1))
-                {
-                    top = children + 1;
-                }
-                else
-                {
-                    break;
-                }
-            }
-            break;
-        }
-    }
-    // A point outside the ear's box is never in the ear (see blocksEar()): each node's box is cut
-    // to the ear's before the edges are tried.
     const Point2& a = ring.projected[ear.corners[0]];
     const Point2& b = ring.projected[ear.corners[1]];
     const Point2& c = ring.projected[ear.corners[2]];
     const EarEdge edges[3] = {{a, b, ear}, {b, c, ear}, {c, a, ear}};
+    // The ear's box rounded outwards to floats: what lies outside it lies outside the ear's box,
+    // and so outside the ear (see blocksEar()).
+    const float boxLow[2] = {floatBelow(ear.low.x), floatBelow(ear.low.y)};
+    const float boxHigh[2] = {floatAbove(ear.high.x), floatAbove(ear.high.y)};
     // Whether the blockers of node `k` may be in the ear: it has some, and their box meets the
-    // ear's and is not wholly right of any of its edges.
+    // ear's and, cut to the ear's, is not wholly right of any of its edges. The tests are made
+    // whole rather than one after the other: their outcomes are too mixed to guess.
     const auto mayHoldBlockers = [&](std::uint32_t k)
     {
         const Node& node = m_nodes[k];
-        if (node.blockers == 0 || node.high[0] < ear.low.x || node.low[0] > ear.high.x ||
-            node.high[1] < ear.low.y || node.low[1] > ear.high.y)
+        const unsigned outside = unsigned(node.blockers == 0) | unsigned(node.high[0] < boxLow[0]) |
+                                 unsigned(node.low[0] > boxHigh[0]) |
+                                 unsigned(node.high[1] < boxLow[1]) |
+                                 unsigned(node.low[1] > boxHigh[1]);
+        if (outside != 0)
         {
             return false;
         }
@@ -316,34 +299,13 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
                             std::max(double(node.low[1]), ear.low.y)};
         const Point2 high = {std::min(double(node.high[0]), ear.high.x),
                              std::min(double(node.high[1]), ear.high.y)};
-        return !edges[0].hasRightOf(low, high) && !edges[1].hasRightOf(low, high) &&
-               !edges[2].hasRightOf(low, high);
+        return (unsigned(edges[0].hasRightOf(low, high)) |
+                unsigned(edges[1].hasRightOf(low, high)) |
+                unsigned(edges[2].hasRightOf(low, high))) == 0;
     };
-    if (!mayHoldBlockers(top))
+    // A leaf's blockers other than the ear's own corners go to blocksEar().
+    const auto leafBlocks = [&](std::uint32_t k)
     {
-        return false;
-    }
-    // The nodes to search, each found to be worth it: at most one per level (32 levels of places,
-    // then halving 32-bit counts) besides the one being searched.
-    std::uint32_t pending[72];
-    size_t pendingCount = 0;
-    pending[pendingCount++] = top;
-
-    while (pendingCount > 0)
-    {
-        const std::uint32_t k = pending[--pendingCount];
-        const std::uint32_t children = m_nodes[k].children;
-        if (children != 0)
-        {
-            for (std::uint32_t child = children + 2; child-- > children;)
-            {
-                if (mayHoldBlockers(child))
-                {
-                    pending[pendingCount++] = child;
-                }
-            }
-            continue;
-        }
         const Span& span = m_spans[k];
         for (std::uint32_t i = span.begin; i < span.end; ++i)
         {
@@ -354,6 +316,79 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
                 return true;
             }
         }
+        return false;
+    };
+    // The nodes still to search below `top`, each found to be worth it: at most one per level
+    // besides the one being searched.
+    std::uint32_t pending[MaxDepth];
+    const auto subtreeBlocks = [&](std::uint32_t top)
+    {
+        if (!mayHoldBlockers(top))
+        {
+            return false;
+        }
+        size_t pendingCount = 0;
+        pending[pendingCount++] = top;
+        while (pendingCount > 0)
+        {
+            const std::uint32_t k = pending[--pendingCount];
+            const std::uint32_t children = m_nodes[k].children;
+            if (children == 0)
+            {
+                if (leafBlocks(k))
+                {
+                    return true;
+                }
+                continue;
+            }
+            for (std::uint32_t child = children + 2; child-- > children;)
+            {
+                if (mayHoldBlockers(child))
+                {
+                    pending[pendingCount++] = child;
+                }
+            }
+        }
+        return false;
+    };
+
+    std::uint32_t k = m_leafOf[ear.corners[0]];
+    if (leafBlocks(k))
+    {
+        return true;
+    }
+    // A node holds the far corner where its part of the order holds the first entry of the
+    // corner's leaf.
+    const std::uint32_t farEntry = m_spans[m_leafOf[ear.corners[2]]].begin;
+    bool farFound = m_spans[k].begin <= farEntry && farEntry < m_spans[k].end;
+    while (k != 0 && !holdsStretch(k))
+    {
+        const std::uint32_t other = m_nodes[k].sibling;
+        const Span& span = m_spans[other];
+        if (!farFound && span.begin <= farEntry && farEntry < span.end)
+        {
+            farFound = true;
+            if (mayHoldBlockers(other))
+            {
+                std::uint32_t j = m_leafOf[ear.corners[2]];
+                if (leafBlocks(j))
+                {
+                    return true;
+                }
+                for (; j != other; j = m_nodes[j].parent)
+                {
+                    if (subtreeBlocks(m_nodes[j].sibling))
+                    {
+                        return true;
+                    }
+                }
+            }
+        }
+        else if (subtreeBlocks(other))
+        {
+            return true;
+        }
+        k = m_nodes[k].parent;
     }
     return false;
 }

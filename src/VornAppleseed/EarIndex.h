@@ -96,8 +96,9 @@ inline bool blocksEar(const Ring& ring, const Ear& ear, std::uint32_t other)
 // where its first and last places on the curve part (so in the middle of its cell, along x or
 // y in turn), down to leaves of a few corners. Only corners that do not turn left can block an
 // ear: they are the index's blockers, and each node keeps the box of its blockers and how many it
-// has, so that the search passes over every node without one. Clipping an ear changes how its
-// two neighbours turn; they are updated as it is cut off.
+// has, so that the search passes over every node without one. The search climbs from the leaves
+// of the ear's corners, whose paths it cannot leave out. Clipping an ear changes how its two
+// neighbours turn; they are updated as it is cut off.
 class EarIndex
 {
 public:
@@ -117,24 +118,25 @@ public:
 
     // What the search reads of a node: the box of its blockers, in floats rounded outwards so
     // that it holds them (it only grows while a ring is clipped, and holds its children's boxes),
-    // how many blockers a leaf holds or how many of its children hold some, and the first of its
-    // two children, next to each other (0 for a leaf). 32 bytes: two children share a cache
-    // line.
+    // how many blockers a leaf holds or how many of its children hold some, the first of its two
+    // children, next to each other (0 for a leaf), its parent and the parent's other child (0 for
+    // the root). 32 bytes.
     struct alignas(32) Node
     {
         float low[2];
         float high[2];
         std::uint32_t blockers;
         std::uint32_t children;
+        std::uint32_t parent;
+        std::uint32_t sibling;
     };
 
-    // The rest of a node: its corners, the entries from `begin` to `end - 1`, its parent, and the
-    // places on the curve of the corners just before and just after its own (where there are).
+    // The rest of a node: its corners, the entries from `begin` to `end - 1`, and the places on
+    // the curve of the corners just before and just after its own (where there are).
     struct Span
     {
         std::uint32_t begin;
         std::uint32_t end;
-        std::uint32_t parent;
         std::uint32_t keyBefore;
         std::uint32_t keyAfter;
     };
@@ -142,6 +144,8 @@ public:
 private:
     // The corners a leaf holds at most.
     static constexpr std::uint32_t LeafSize = 16;
+    // More than the levels of nodes: 32 of places on the curve, then halving 32-bit counts.
+    static constexpr size_t MaxDepth = 72;
 
     // The place of `p` on the curve.
     std::uint32_t curveKey(const Point2& p) const;
