@@ -560,12 +560,17 @@ std::vector<LargePolygonCase> largePolygonCases()
         {"StarOf600Spikes", roundOutline(1200, [](size_t i) { return i % 2 ? 6000.0 : 10000.0; })});
     // The same with its inner corners a unit in or out at random: the ring left once the spikes
     // are cut is no longer convex, so the ears fanned across it, as long as the face is wide,
-    // have blockers near all three of their corners.
+    // have blockers near all three of their corners. The larger one is indexed with a copy of
+    // its blockers' positions.
     std::mt19937 ragged(5);
     std::uniform_int_distribution<int> step(-1, 1);
-    cases.push_back(
-        {"StarOf600SpikesWithARaggedInnerRing",
-         roundOutline(1200, [&](size_t i) { return i % 2 ? 6000.0 + step(ragged) : 10000.0; })});
+    const auto raggedStar = [&](size_t corners)
+    {
+        return roundOutline(corners,
+                            [&](size_t i) { return i % 2 ? 6000.0 + step(ragged) : 10000.0; });
+    };
+    cases.push_back({"StarOf600SpikesWithARaggedInnerRing", raggedStar(1200)});
+    cases.push_back({"StarOf2100SpikesWithARaggedInnerRing", raggedStar(4200)});
     // Each corner convex or reflex at random, as a traced outline.
     std::mt19937 random(11);
     std::uniform_int_distribution<int> jitter(-40, 40);

@@ -1,6 +1,7 @@
 #include "EarIndex.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -36,6 +37,17 @@ bool hold(EarIndex::Node& node, const Point2& p)
         node.high[axis] = std::max(node.high[axis], high[axis]);
     }
     return grown;
+}
+
+// What a copying index keeps of a corner's position, by entry: the bits of its FloatPoint.
+std::uint64_t blockerPosition(const Point2& p, bool blocking)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const EarIndex::FloatPoint point =
+        blocking ? EarIndex::FloatPoint{float(p.x), float(p.y)} : EarIndex::FloatPoint{nan, nan};
+    std::uint64_t bits;
+    std::memcpy(&bits, &point, sizeof bits);
+    return bits;
 }
 
 // An edge of an ear, ready to tell the boxes of the index that lie wholly right of it.
@@ -136,7 +148,9 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::build(const Ring& ring, std::uin
     }
     const auto keyAt = [this](std::uint32_t i) { return std::uint32_t(m_entries[i] >> 32); };
 
+    m_copied = count >= CopiedRing;
     m_leafOf.resize(faceSize);
+    m_entryOf.resize(m_copied ? faceSize : 0);
     m_blocking.resize(faceSize);
     m_nodes.clear();
     m_spans.clear();
@@ -206,6 +220,11 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::build(const Ring& ring, std::uin
             const std::uint32_t c = std::uint32_t(m_entries[i]);
             m_leafOf[c] = std::uint32_t(k);
             m_blocking[c] = !ring.turnsLeft(c);
+            if (m_copied)
+            {
+                m_entryOf[c] = i;
+                m_sorting[i] = blockerPosition(ring.projected[c], m_blocking[c]);
+            }
             if (m_blocking[c])
             {
                 hold(node, ring.projected[c]);
@@ -225,6 +244,10 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::setBlocking(const Ring& ring, st
         return;
     }
     m_blocking[corner] = blocking;
+    if (m_copied)
+    {
+        m_sorting[m_entryOf[corner]] = blockerPosition(ring.projected[corner], blocking);
+    }
     std::uint32_t k = m_leafOf[corner];
     if (!blocking)
     {
@@ -263,6 +286,12 @@ void VornAppleseed::MeshAlgo::Detail::EarIndex::cut(const Ring& ring, std::uint3
 // leaves out corners that blocksEar() would turn down, and every corner it keeps is put to
 // blocksEar(): the search finds what testing every corner of the ring would find.
 bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const Ear& ear) const
+{
+    return m_copied ? search<true>(ring, ear) : search<false>(ring, ear);
+}
+
+template <bool Copied>
+bool VornAppleseed::MeshAlgo::Detail::EarIndex::search(const Ring& ring, const Ear& ear) const
 {
     const std::uint32_t lowest = curveKey(ear.low);
     const std::uint32_t highest = curveKey(ear.high);
@@ -303,17 +332,43 @@ bool VornAppleseed::MeshAlgo::Detail::EarIndex::blocked(const Ring& ring, const 
                 unsigned(edges[1].hasRightOf(low, high)) |
                 unsigned(edges[2].hasRightOf(low, high))) == 0;
     };
-    // A leaf's blockers other than the ear's own corners go to blocksEar().
+    // A leaf's blockers other than the ear's own corners go to blocksEar(); from a copy, those in
+    // the ear's box, the ear's corners told by their entries.
+    std::uint32_t earEntries[3] = {0, 0, 0};
+    if constexpr (Copied)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            earEntries[k] = m_entryOf[ear.corners[k]];
+        }
+    }
     const auto leafBlocks = [&](std::uint32_t k)
     {
         const Span& span = m_spans[k];
         for (std::uint32_t i = span.begin; i < span.end; ++i)
         {
-            const std::uint32_t corner = std::uint32_t(m_entries[i]);
-            if (m_blocking[corner] && corner != ear.corners[0] && corner != ear.corners[1] &&
-                corner != ear.corners[2] && blocksEar(ring, ear, corner))
+            if constexpr (Copied)
             {
-                return true;
+                FloatPoint o;
+                std::memcpy(&o, &m_sorting[i], sizeof o);
+                const unsigned candidate =
+                    unsigned(o.x >= boxLow[0]) & unsigned(o.x <= boxHigh[0]) &
+                    unsigned(o.y >= boxLow[1]) & unsigned(o.y <= boxHigh[1]) &
+                    unsigned(i != earEntries[0]) & unsigned(i != earEntries[1]) &
+                    unsigned(i != earEntries[2]);
+                if (candidate != 0 && blocksEar(ring, ear, std::uint32_t(m_entries[i])))
+                {
+                    return true;
+                }
+            }
+            else
+            {
+                const std::uint32_t corner = std::uint32_t(m_entries[i]);
+                if (m_blocking[corner] && corner != ear.corners[0] && corner != ear.corners[1] &&
+                    corner != ear.corners[2] && blocksEar(ring, ear, corner))
+                {
+                    return true;
+                }
             }
         }
         return false;

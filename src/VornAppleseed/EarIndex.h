@@ -106,6 +106,11 @@ public:
     // searched corner by corner, which is quicker there. Both find the same ears.
     static constexpr std::uint32_t SmallestRing = 49;
 
+    // Rings of this many corners or more also keep their blockers' positions by entry, so that a
+    // leaf is read in one pass: that is quicker once a ring's arrays outgrow the caches, and
+    // slower while they stay in them (measured at 10^4 and 10^3 corners).
+    static constexpr std::uint32_t CopiedRing = 4096;
+
     // Indexes the ring of `count` corners through `first`, of a face of `faceSize` corners.
     void build(const Ring& ring, std::uint32_t first, std::uint32_t count, size_t faceSize);
 
@@ -141,6 +146,14 @@ public:
         std::uint32_t keyAfter;
     };
 
+    // A position rounded to floats, to the nearest: rounding keeps the order of values, so a point
+    // in a box is in that box rounded outwards.
+    struct FloatPoint
+    {
+        float x;
+        float y;
+    };
+
 private:
     // The corners a leaf holds at most.
     static constexpr std::uint32_t LeafSize = 16;
@@ -150,19 +163,27 @@ private:
     // The place of `p` on the curve.
     std::uint32_t curveKey(const Point2& p) const;
     void setBlocking(const Ring& ring, std::uint32_t corner, bool blocking);
+    // blocked(), reading the leaves' copy of their blockers' positions when `Copied`.
+    template <bool Copied>
+    bool search(const Ring& ring, const Ear& ear) const;
 
     // The ring's corners in z-order, each as its place on the curve in the high half and the
-    // corner in the low half, and the radix sort's other buffer.
+    // corner in the low half, and the radix sort's other buffer. Once the corners are sorted, a
+    // ring of CopiedRing corners or more keeps in that buffer, by entry, the bits of the
+    // FloatPoint of the corner while it blocks, else of not-a-number, which no box holds.
     std::vector<std::uint64_t> m_entries;
     std::vector<std::uint64_t> m_sorting;
+    bool m_copied = false;
     // The root first, each node's children after it, and a node's descendants near it: they are
     // made depth first, from the list of nodes still to split.
     std::vector<Node> m_nodes;
     std::vector<Span> m_spans;
     std::vector<std::uint32_t> m_unsplit;
-    // By position within the face: the leaf that holds the corner, and whether it blocks now (it
-    // is in the ring and does not turn left).
+    // By position within the face: the leaf that holds the corner, its entry (where the
+    // positions are copied), and whether it blocks now (it is in the ring and does not turn
+    // left).
     std::vector<std::uint32_t> m_leafOf;
+    std::vector<std::uint32_t> m_entryOf;
     std::vector<std::uint8_t> m_blocking;
     // Where positions fall on the curve: 16 bits each of x and y, from the ring's box.
     Point2 m_origin = {0.0, 0.0};
