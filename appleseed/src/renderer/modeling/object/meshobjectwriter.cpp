@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -143,8 +142,8 @@ private:
 
     void put(const char* data, const size_t length)
     {
-        if (m_error == 0 && length > 0 && std::fwrite(data, 1, length, m_file) != length)
-            m_error = errno != 0 ? errno : EIO;
+        if (m_error == 0 && length > 0)
+            m_error = object_file::write_bytes(m_file, data, length);
     }
 
     std::FILE* m_file;

@@ -33,7 +33,6 @@
 #include "renderer/utility/transformsequence.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -550,12 +549,7 @@ bool ProjectFileWriter::write(const Project& project, const char* filepath, cons
 
     const std::string error = object_file::write_file_atomically(
         filepath,
-        [&](std::FILE* file)
-        {
-            errno = 0;
-            const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            return written ? 0 : (errno != 0 ? errno : EIO);
-        });
+        [&](std::FILE* file) { return object_file::write_bytes(file, text.data(), text.size()); });
     if (!error.empty())
     {
         RENDERER_LOG_ERROR("failed to write project file %s: %s.", filepath, error.c_str());
