@@ -8,7 +8,6 @@
 #include "objectfile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -329,13 +328,6 @@ int write_binarymesh(const MeshObject& object, const char* object_name, std::FIL
     return output.finish();
 }
 
-std::string lower_case(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](const unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 bool MeshObjectWriter::write(const MeshObject& object, const char* object_name,
@@ -351,7 +343,7 @@ bool MeshObjectWriter::write(const MeshObject& object, const char* object_name,
     try
     {
         const std::string extension = std::filesystem::path(filename).extension().string();
-        const std::string format = lower_case(extension);
+        const std::string format = object_file::lower_case(extension);
         const bool obj = format == ".obj";
         if (!obj && format != ".binarymesh")
             error = "unknown file extension \"" + extension + "\"";

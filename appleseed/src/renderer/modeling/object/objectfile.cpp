@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -120,6 +121,13 @@ int LZ4BlockWriter::finish()
 {
     write_block();
     return m_error;
+}
+
+std::string lower_case(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](const unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 int write_bytes(std::FILE* file, const void* bytes, const size_t count)

@@ -69,6 +69,10 @@ private:
     int m_error = 0;
 };
 
+// `text` with its letters in lower case, so that file names (and their extensions) compare as
+// file systems that ignore case compare them.
+std::string lower_case(std::string text);
+
 // Writes `count` bytes to `file`: 0, or the errno of the failed write (EIO where it set none).
 int write_bytes(std::FILE* file, const void* bytes, const size_t count);
 
