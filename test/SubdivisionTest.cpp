@@ -1187,6 +1187,23 @@ TEST_P(SubdivisionBoundaries, FollowTheRule)
 INSTANTIATE_TEST_SUITE_P(Cases, SubdivisionBoundaries, testing::ValuesIn(BoundaryCases),
                          CaseName());
 
+// Under None a grid of one or two faces a side is all boundary: every refined face is a hole, and
+// none is kept, nor any of their vertex ids or uvs.
+TEST(Subdivision, NoneOnAGridOfBoundaryFacesKeepsNoFace)
+{
+    for (const int n : {1, 2})
+    {
+        const MeshPrimitivePtr cage = grid(n);
+        setVariable(cage.get(), "uv", PrimitiveVariable::FaceVarying,
+                    v2fs(std::vector<Imath::V2f>(size_t(4 * n * n), Imath::V2f(0.5f))));
+        SubdivisionOptions options = atLevel(1);
+        options.boundary = SubdivisionOptions::Boundary::None;
+        const auto converted = refine(cage.get(), options);
+        ASSERT_TRUE(meetsAppleseedInvariants(*converted)) << n;
+        EXPECT_EQ(converted->get_triangle_count(), 0u) << n;
+    }
+}
+
 // --- Variables -----------------------------------------------------------------------------------
 
 // The uvs every triangle corner on each vertex reads: one value per vertex where they are

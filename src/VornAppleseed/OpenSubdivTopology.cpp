@@ -313,6 +313,7 @@ VornAppleseed::MeshAlgo::Detail::refinedFaces(const OpenSubdiv::Far::TopologyLev
                                               bool hasHoles)
 {
     RefinedFaces result;
+    result.holesLeftOut = hasHoles;
     std::vector<int>& sizes = result.sizes->writable();
     std::vector<int>& ids = result.ids->writable();
     const int faceCount = level.GetNumFaces();

@@ -95,7 +95,9 @@ struct RefinedFaces
 {
     Vorn::IntVectorDataPtr sizes = new Vorn::IntVectorData();
     Vorn::IntVectorDataPtr ids = new Vorn::IntVectorData();
-    // The level's faces kept, in order, where holes are left out; empty when every face is kept.
+    // Whether the level's holes are left out, and then the faces kept, in order (none when every
+    // face is a hole).
+    bool holesLeftOut = false;
     std::vector<int> kept;
 
     // Calls f(begin, end) on runs of the indices `ofFace(face)` gives (the face's vertices, or its
@@ -105,7 +107,7 @@ struct RefinedFaces
     template <typename OfFace, typename F>
     void forEachIndexRun(int faceCount, size_t cornerCount, OfFace&& ofFace, F&& f) const
     {
-        if (kept.empty() && faceCount > 0)
+        if (!holesLeftOut && faceCount > 0)
         {
             const int* begin = &ofFace(0)[0];
             const auto lastFace = ofFace(faceCount - 1);
@@ -120,7 +122,7 @@ struct RefinedFaces
             const auto indices = ofFace(face);
             f(&indices[0], &indices[0] + indices.size());
         };
-        if (kept.empty())
+        if (!holesLeftOut)
         {
             for (int face = 0; face < faceCount; ++face)
             {
