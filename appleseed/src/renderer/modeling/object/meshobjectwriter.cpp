@@ -8,8 +8,6 @@
 #include "objectfile.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -143,8 +141,8 @@ private:
 
     void put(const char* data, const size_t length)
     {
-        if (m_error == 0 && length > 0 && std::fwrite(data, 1, length, m_file) != length)
-            m_error = errno != 0 ? errno : EIO;
+        if (m_error == 0 && length > 0)
+            m_error = object_file::write_bytes(m_file, data, length);
     }
 
     std::FILE* m_file;
@@ -330,13 +328,6 @@ int write_binarymesh(const MeshObject& object, const char* object_name, std::FIL
     return output.finish();
 }
 
-std::string lower_case(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](const unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 bool MeshObjectWriter::write(const MeshObject& object, const char* object_name,
@@ -352,7 +343,7 @@ bool MeshObjectWriter::write(const MeshObject& object, const char* object_name,
     try
     {
         const std::string extension = std::filesystem::path(filename).extension().string();
-        const std::string format = lower_case(extension);
+        const std::string format = object_file::lower_case(extension);
         const bool obj = format == ".obj";
         if (!obj && format != ".binarymesh")
             error = "unknown file extension \"" + extension + "\"";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -111,10 +112,9 @@ void LZ4BlockWriter::write_block()
         sizes[i] = static_cast<unsigned char>(std::uint64_t(size) >> (8 * i));
         sizes[8 + i] = static_cast<unsigned char>(std::uint64_t(compressed) >> (8 * i));
     }
-    errno = 0;
-    if (std::fwrite(sizes, 1, sizeof sizes, m_file) != sizeof sizes ||
-        std::fwrite(m_compressed.data(), 1, size_t(compressed), m_file) != size_t(compressed))
-        m_error = last_error();
+    m_error = write_bytes(m_file, sizes, sizeof sizes);
+    if (m_error == 0)
+        m_error = write_bytes(m_file, m_compressed.data(), size_t(compressed));
 }
 
 int LZ4BlockWriter::finish()
@@ -123,16 +123,26 @@ int LZ4BlockWriter::finish()
     return m_error;
 }
 
+std::string lower_case(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](const unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+int write_bytes(std::FILE* file, const void* bytes, const size_t count)
+{
+    // fwrite() need not set errno: a failure without it is still one.
+    errno = 0;
+    return std::fwrite(bytes, 1, count, file) == count ? 0 : last_error();
+}
+
 int write_head(std::FILE* file, const char* signature, const std::uint16_t version)
 {
-    const size_t length = std::strlen(signature);
     const unsigned char version_bytes[2] = {static_cast<unsigned char>(version & 0xFF),
                                             static_cast<unsigned char>(version >> 8)};
-    errno = 0;
-    if (std::fwrite(signature, 1, length, file) != length ||
-        std::fwrite(version_bytes, 1, 2, file) != 2)
-        return last_error();
-    return 0;
+    const int error = write_bytes(file, signature, std::strlen(signature));
+    return error != 0 ? error : write_bytes(file, version_bytes, sizeof version_bytes);
 }
 
 std::string write_file_atomically(const char* path,

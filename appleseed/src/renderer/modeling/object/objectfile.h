@@ -69,6 +69,13 @@ private:
     int m_error = 0;
 };
 
+// `text` with its letters in lower case, so that file names (and their extensions) compare as
+// file systems that ignore case compare them.
+std::string lower_case(std::string text);
+
+// Writes `count` bytes to `file`: 0, or the errno of the failed write (EIO where it set none).
+int write_bytes(std::FILE* file, const void* bytes, const size_t count);
+
 // A file's plain head, before its blocks: `signature` (without its terminating NUL) and `version`
 // as a little-endian uint16. 0, or the errno of a failed write.
 int write_head(std::FILE* file, const char* signature, const std::uint16_t version);

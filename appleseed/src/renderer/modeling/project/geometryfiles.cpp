@@ -5,6 +5,7 @@
 #include "renderer/modeling/object/meshobject.h"
 #include "renderer/modeling/object/meshobjectwriter.h"
 #include "renderer/modeling/object/object.h"
+#include "renderer/modeling/object/objectfile.h"
 #include "renderer/modeling/scene/assembly.h"
 #include "renderer/modeling/scene/scene.h"
 #include "renderer/utility/paramarray.h"
@@ -44,13 +45,6 @@ const char* needed_file(const Object& object, const char*& extension)
         return params.strings().exist("filepath") ? nullptr : "filepath";
     }
     return nullptr;
-}
-
-std::string lower_case(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](const unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 } // namespace
@@ -103,7 +97,7 @@ GeometryFiles::GeometryFiles(const Scene* scene)
                 continue;
             const std::string stem = safe_file_stem(object.get_name());
             std::string file_name = stem + extension;
-            for (size_t n = 2; !taken.insert(lower_case(file_name)).second; ++n)
+            for (size_t n = 2; !taken.insert(object_file::lower_case(file_name)).second; ++n)
                 file_name = stem + "~" + std::to_string(n) + extension;
             m_by_object.emplace(&object, m_files.size());
             m_files.push_back(GeometryFile{&object, parameter, file_name});

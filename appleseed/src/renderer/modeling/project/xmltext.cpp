@@ -63,13 +63,25 @@ bool is_xml_char(const long c)
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Throws unless XML 1.0 can hold `text` (once escaped); `where` names it in the message.
+void require_writable(const std::string_view text, const std::string& where)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const long c = next_code_point(text, i);
+        if (c < 0)
+            throw ExceptionUnwritableText(where + " holds bytes that are not UTF-8");
+        if (!is_xml_char(c))
+            throw ExceptionUnwritableText(where + " holds a character that XML 1.0 cannot hold");
+    }
+}
+
 // Appends text, escaped for an attribute value or character data: markup characters as entity
 // references, and tab, line feed and carriage return as character references, which readers
 // would otherwise fold into spaces (in attributes) or line feeds.
 void append_escaped(std::string& out, const std::string_view text, const std::string& where)
 {
-    if (const char* reason = unwritable_reason(text))
-        throw ExceptionUnwritableText(where + " holds " + reason);
+    require_writable(text, where);
     for (const char c : text)
     {
         switch (c)
@@ -139,19 +151,6 @@ std::string exact_text(const T value, const std::chars_format format, const int 
 
 } // namespace
 
-const char* unwritable_reason(const std::string_view text)
-{
-    for (size_t i = 0; i < text.size();)
-    {
-        const long c = next_code_point(text, i);
-        if (c < 0)
-            return "bytes that are not UTF-8";
-        if (!is_xml_char(c))
-            return "a character that XML 1.0 cannot hold";
-    }
-    return nullptr;
-}
-
 std::string matrix_number(const double value)
 {
     return exact_text(value, std::chars_format::fixed, 17);
@@ -170,14 +169,14 @@ std::string time_number(const float value)
 
 void Writer::line(const std::string_view text)
 {
-    m_text.append(4 * m_depth, ' ');
+    indent();
     m_text += text;
     m_text += '\n';
 }
 
 void Writer::start_tag(const char* name, const Attributes& attributes)
 {
-    m_text.append(4 * m_depth, ' ');
+    indent();
     m_text += '<';
     m_text += name;
     for (const std::pair<const char*, std::string_view>& attribute : attributes)
@@ -202,7 +201,7 @@ void Writer::open(const char* name, const Attributes& attributes)
 void Writer::close(const char* name)
 {
     --m_depth;
-    m_text.append(4 * m_depth, ' ');
+    indent();
     m_text += "</";
     m_text += name;
     m_text += ">\n";
@@ -216,16 +215,28 @@ void Writer::empty(const char* name, const Attributes& attributes)
 
 void Writer::text(const std::string_view text, const char* element)
 {
-    m_text.append(4 * m_depth, ' ');
+    indent();
     append_escaped(m_text, text, std::string("the text of a <") + element + "> element");
     m_text += '\n';
+}
+
+void Writer::comment(const std::string_view text, const std::string& where)
+{
+    require_writable(text, where);
+    if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
+        throw ExceptionUnwritableText(
+            where + " holds \"--\" or ends in \"-\", which an XML comment cannot");
+    indent();
+    m_text += "<!-- ";
+    m_text += text;
+    m_text += " -->\n";
 }
 
 void Writer::numbers(const std::vector<std::string>& numbers, const size_t per_line)
 {
     for (size_t i = 0; i < numbers.size(); i += per_line)
     {
-        m_text.append(4 * m_depth, ' ');
+        indent();
         for (size_t k = i; k < numbers.size() && k < i + per_line; ++k)
         {
             if (k > i)

@@ -16,18 +16,15 @@ namespace renderer
 namespace xml_text
 {
 
-// Text that no XML 1.0 document can hold as it is; the message says which (and never shows the
-// text itself, which may be anything).
+// Text that no XML 1.0 document can hold as it is (bytes that are not UTF-8, or a character that
+// XML 1.0 cannot hold, which all control characters but tab, line feed and carriage return are),
+// or that a comment cannot; the message says which (and never shows the text itself, which may be
+// anything).
 class ExceptionUnwritableText : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Why `text` cannot be written in XML 1.0 (bytes that are not UTF-8, or a character that XML 1.0
-// cannot hold, which all control characters but tab, line feed and carriage return are), or null
-// when it can.
-const char* unwritable_reason(const std::string_view text);
 
 // A matrix element: 17 decimals, or the shortest text that reads back to `value` where those
 // would not.
@@ -60,12 +57,18 @@ public:
     // A line of character data, escaped; `element` names where it stands in error messages.
     void text(const std::string_view text, const char* element);
 
+    // <!-- text --> on a line of its own: a comment cannot escape, so text that one cannot hold
+    // ("--", a last '-', or what text() refuses) is refused; `where` names it in the message.
+    void comment(const std::string_view text, const std::string& where);
+
     // numbers[i], `per_line` a line, separated by spaces.
     void numbers(const std::vector<std::string>& numbers, const size_t per_line);
 
     const std::string& str() const { return m_text; }
 
 private:
+    // Four spaces a level.
+    void indent() { m_text.append(4 * m_depth, ' '); }
     void start_tag(const char* name, const Attributes& attributes);
 
     std::string m_text;
