@@ -356,14 +356,6 @@ VornScene::MeshPrimitivePtr realCage(const RealCage& model, bool uvs, bool norma
     return cage;
 }
 
-// Drops every message: some real cages have vertices that OpenSubdiv makes sharp, of which each
-// conversion warns.
-class Silence : public Vorn::MessageHandler
-{
-public:
-    void handle(Level, const std::string&, const std::string&) override {}
-};
-
 // A real cage at level 2, with "uv" or without, with normals from the limit surface (the cage
 // has no "N") or refined from a vertex "N".
 void BM_SubdivisionRealCage(benchmark::State& state, const RealCage& model, bool uvs, bool limit)
@@ -374,7 +366,9 @@ void BM_SubdivisionRealCage(benchmark::State& state, const RealCage& model, bool
         state.SkipWithError("the model file is not installed (Debian package assimp-testmodels)");
         return;
     }
-    const Vorn::MessageHandler::Scope silence(new Silence());
+    // Messages dropped: some real cages have vertices that OpenSubdiv makes sharp, of which each
+    // conversion warns.
+    const Vorn::MessageHandler::Scope silence(nullptr);
     state.counters["cage_faces"] = double(cage->numFaces());
     runCage(state, *cage, 2);
 }

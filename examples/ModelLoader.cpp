@@ -231,29 +231,6 @@ Imath::V3f directionOr(const Imath::V3f& v, const Imath::V3f& fallback)
     return length > 0.0f && std::isfinite(length) ? v / length : fallback;
 }
 
-// Row-vector light-to-world axes for a light at `position` shining along `direction`, its +Y as
-// near `up` as it can be (world +Y, or +X when that is the direction, without an up of its own).
-Imath::M44f lightToWorld(const Imath::V3f& position, const Imath::V3f& direction,
-                         const Imath::V3f& up)
-{
-    const Imath::V3f z = -directionOr(direction, Imath::V3f(0, 0, -1));
-    Imath::V3f x = up.cross(z);
-    if (x.length() < 1e-6f)
-    {
-        x = Imath::V3f(0, 1, 0).cross(z);
-    }
-    if (x.length() < 1e-6f)
-    {
-        x = Imath::V3f(0, 0, 1).cross(z);
-    }
-    x.normalize();
-    const Imath::V3f y = z.cross(x);
-    return Imath::M44f(x.x, x.y, x.z, 0, //
-                       y.x, y.y, y.z, 0, //
-                       z.x, z.y, z.z, 0, //
-                       position.x, position.y, position.z, 1);
-}
-
 ModelLoader::Material convertMaterial(const aiMaterial& material, const unsigned index,
                                       const std::filesystem::path& folder)
 {
@@ -283,14 +260,15 @@ ModelLoader::Material convertMaterial(const aiMaterial& material, const unsigned
     return converted;
 }
 
-// lightToWorld() of a light or camera at `position`, looking along `direction`, in the space of the
+// lookAlong() of a light or camera at `position`, looking along `direction`, in the space of the
 // node named `name`, moved to the world by that node's transforms.
 Imath::M44f placed(const aiScene& scene, const aiString& name, const aiVector3D& position,
                    const aiVector3D& direction, const aiVector3D& up)
 {
     const aiMatrix4x4 world = worldTransform(scene.mRootNode->FindNode(name));
     const aiMatrix3x3 turn(world);
-    return lightToWorld(toImath(world * position), toImath(turn * direction), toImath(turn * up));
+    return ModelLoader::lookAlong(toImath(world * position), toImath(turn * direction),
+                                  toImath(turn * up));
 }
 
 // The file, read with `steps`; throws "Cannot read model" as load() documents.
@@ -373,6 +351,27 @@ Imath::Box3f ModelLoader::bound(const Model& model)
         }
     }
     return result;
+}
+
+Imath::M44f ModelLoader::lookAlong(const Imath::V3f& position, const Imath::V3f& direction,
+                                   const Imath::V3f& up)
+{
+    const Imath::V3f z = -directionOr(direction, Imath::V3f(0, 0, -1));
+    Imath::V3f x = up.cross(z);
+    if (x.length() < 1e-6f)
+    {
+        x = Imath::V3f(0, 1, 0).cross(z);
+    }
+    if (x.length() < 1e-6f)
+    {
+        x = Imath::V3f(0, 0, 1).cross(z);
+    }
+    x.normalize();
+    const Imath::V3f y = z.cross(x);
+    return Imath::M44f(x.x, x.y, x.z, 0, //
+                       y.x, y.y, y.z, 0, //
+                       z.x, z.y, z.z, 0, //
+                       position.x, position.y, position.z, 1);
 }
 
 std::vector<ModelLoader::Camera> ModelLoader::loadCameras(const std::string& fileName)

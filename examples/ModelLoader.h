@@ -129,6 +129,12 @@ Model load(const std::string& fileName);
 // The bound of the meshes' "P" (empty for meshes without positions).
 Imath::Box3f bound(const Model& model);
 
+// The transform to world of a light or camera at `position` shining or looking along `direction`,
+// in Light::lightToWorld's convention, its +Y as near `up` as it can be (world +Y, or +X when that
+// is the direction, without an up of its own).
+Imath::M44f lookAlong(const Imath::V3f& position, const Imath::V3f& direction,
+                      const Imath::V3f& up);
+
 // The cameras of `fileName`, as described above, in the file's order; often none. Throws "Cannot
 // read model" as load() does.
 std::vector<Camera> loadCameras(const std::string& fileName);

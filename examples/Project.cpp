@@ -44,16 +44,6 @@ namespace
 constexpr float kFilmWidth = 36.0f;
 constexpr float kFocalLength = 50.0f;
 
-// Row-vector camera to world, looking from `eye` at `target`, +Y up.
-Imath::M44f lookAt(const Imath::V3f& eye, const Imath::V3f& target)
-{
-    const Imath::V3f z = (eye - target).normalized();
-    const Imath::V3f x = Imath::V3f(0, 1, 0).cross(z).normalized();
-    const Imath::V3f y = z.cross(x);
-    return Imath::M44f(x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, eye.x, eye.y, eye.z,
-                       1);
-}
-
 // The model's first camera, or the example's; its film of the frame's shape.
 void addCamera(const std::string& fileName, const ModelLoader::Model& model, renderer::Scene& scene)
 {
@@ -74,8 +64,8 @@ void addCamera(const std::string& fileName, const ModelLoader::Model& model, ren
         const float radius = bound.isEmpty() ? 1.0f : std::max(bound.size().length() / 2.0f, 1e-3f);
         const float halfAngle = std::atan(kFilmWidth / 2.0f / kFocalLength);
         const float distance = 1.1f * radius / std::sin(halfAngle);
-        cameraToWorld =
-            lookAt(centre + Imath::V3f(0.5f, 0.4f, 1.0f).normalized() * distance, centre);
+        const Imath::V3f eye = centre + Imath::V3f(0.5f, 0.4f, 1.0f).normalized() * distance;
+        cameraToWorld = ModelLoader::lookAlong(eye, centre - eye, Imath::V3f(0, 1, 0));
         std::cout << "Camera: the example's, framing the meshes\n";
     }
     VornScene::CameraPtr camera = new VornScene::Camera();

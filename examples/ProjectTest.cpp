@@ -35,58 +35,6 @@ namespace
 
 using TestUtils::operator<<;
 
-std::vector<double> widened(const std::vector<renderer::GVector3>& points)
-{
-    std::vector<double> values;
-    for (const renderer::GVector3& p : points)
-    {
-        values.insert(values.end(), {p.x, p.y, p.z});
-    }
-    return values;
-}
-
-// The vertices and normals of pose `pose` of `mesh` (0: the base pose), widened as the file holds
-// them.
-void expectPose(const TestUtils::BinaryMesh& read, const renderer::MeshObject& mesh,
-                const size_t pose)
-{
-    std::vector<renderer::GVector3> vertices;
-    for (size_t i = 0; i < mesh.get_vertex_count(); ++i)
-    {
-        vertices.push_back(pose == 0 ? mesh.get_vertex(i) : mesh.get_vertex_pose(i, pose - 1));
-    }
-    std::vector<renderer::GVector3> normals;
-    for (size_t i = 0; i < mesh.get_vertex_normal_count(); ++i)
-    {
-        normals.push_back(pose == 0 ? mesh.get_vertex_normal(i)
-                                    : mesh.get_vertex_normal_pose(i, pose - 1));
-    }
-    EXPECT_EQ(read.vertices, widened(vertices)) << "pose " << pose;
-    EXPECT_EQ(read.normals, widened(normals)) << "pose " << pose;
-    std::vector<double> uvs;
-    for (size_t i = 0; i < mesh.get_tex_coords_count(); ++i)
-    {
-        const renderer::GVector2 uv = mesh.get_tex_coords(i);
-        uvs.insert(uvs.end(), {uv.x, uv.y});
-    }
-    EXPECT_EQ(read.texCoords, uvs);
-    ASSERT_EQ(read.faces.size(), mesh.get_triangle_count());
-    for (size_t t = 0; t < mesh.get_triangle_count(); ++t)
-    {
-        const renderer::Triangle& triangle = mesh.get_triangle(t);
-        const std::vector<std::uint32_t> expected = {triangle.m_v0, triangle.m_n0, triangle.m_a0,
-                                                     triangle.m_v1, triangle.m_n1, triangle.m_a1,
-                                                     triangle.m_v2, triangle.m_n2, triangle.m_a2};
-        std::vector<std::uint32_t> corners;
-        for (const TestUtils::BinaryMeshCorner& corner : read.faces[t].corners)
-        {
-            corners.insert(corners.end(), {corner.vertex, corner.normal, corner.texCoord});
-        }
-        ASSERT_EQ(corners, expected) << "triangle " << t;
-        ASSERT_EQ(read.faces[t].material, triangle.m_pa) << "triangle " << t;
-    }
-}
-
 class ExampleProjects : public testing::TestWithParam<ModelFile>
 {
 };
@@ -152,12 +100,12 @@ TEST_P(ExampleProjects, ResolveAndReadBackAsConverted)
         {
             const std::string name = stems[m] + "." + std::to_string(pose) + ".binarymesh";
             files.push_back(name);
+            SCOPED_TRACE(name);
             const std::vector<TestUtils::BinaryMesh> read =
                 TestUtils::BinaryMeshFileReader(folder.path() / name).read();
-            ASSERT_EQ(read.size(), 1u) << name;
-            EXPECT_EQ(read[0].name, stems[m]);
+            ASSERT_EQ(read.size(), 1u);
             EXPECT_EQ(read[0].materialSlots, std::vector<std::string>{"default"});
-            expectPose(read[0], mesh, pose);
+            TestUtils::expectSameMesh(mesh, stems[m], read[0], pose);
         }
     }
     files.push_back("curves.binarycurve");
