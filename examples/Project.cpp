@@ -272,9 +272,11 @@ void Project::write(const std::string& path, const std::string& fileName,
     const std::vector<std::string> materials =
         addMaterials(model, *scene, assembly, project->search_paths());
     std::vector<std::string> files = addMeshes(model, conversion, materials, folder, assembly);
-    // The writer writes the hair beside the project, named after it.
+    // The writer writes the hair beside the project, named after it; it grows over the first
+    // mesh, and wears that mesh's material.
     const std::string hairName = hair->get_name();
-    addInstance(assembly, hairName, hairName, mappingsOf(*hair, materials.front()));
+    addInstance(assembly, hairName, hairName,
+                mappingsOf(*hair, materials[model.meshes.front().material]));
     assembly.objects().insert(foundation::auto_release_ptr<renderer::Object>(hair.release()));
     files.push_back((folder / (hairName + ".binarycurve")).string());
     scene->assembly_instances().insert(renderer::AssemblyInstanceFactory::create(

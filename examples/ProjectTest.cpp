@@ -15,6 +15,7 @@
 #include "MeshTestUtils.h"
 #include "ProjectFileChecks.h"
 #include "TestFolder.h"
+#include "XmlDocument.h"
 
 #include "foundation/utility/autoreleaseptr.h"
 #include "renderer/api/object.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,27 @@ TEST_P(ExampleProjects, ResolveAndReadBackAsConverted)
     std::sort(named.begin(), named.end());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(named, files);
+    // The hair grows over the first mesh and wears its material, on both sides.
+    if (expected.meshes.front().object)
+    {
+        std::map<std::string, std::vector<std::string>> worn;
+        const TestUtils::XmlDocument document = TestUtils::parseXmlFile(path);
+        for (const TestUtils::XmlElement* assembly :
+             document.root.child("scene")->childrenNamed("assembly"))
+        {
+            for (const TestUtils::XmlElement* instance : assembly->childrenNamed("object_instance"))
+            {
+                for (const TestUtils::XmlElement* assigned :
+                     instance->childrenNamed("assign_material"))
+                {
+                    worn[instance->get("name")].push_back(assigned->get("material"));
+                }
+            }
+        }
+        const std::vector<std::string> firstMesh = worn[stems.front() + "_inst"];
+        ASSERT_EQ(firstMesh.size(), 2u);
+        EXPECT_EQ(worn["curves_inst"], firstMesh);
+    }
     const TestUtils::ReadSegments segments =
         TestUtils::readSegments(folder.path() / "curves.binarycurve");
     TestUtils::expectSameStrands(segments.segments, TestUtils::storedSegments(*expectedHair));
